@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillet builds, tests and runs with.
+# Quick when everything is present already.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build
+  qt6-base-dev libqscintilla2-qt6-dev libgl-dev
+  libxml2-dev libxml2-utils libbenchmark-dev
+  xvfb xauth imagemagick fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

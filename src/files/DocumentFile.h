@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whole-file reads and atomic writes. Results carry the reason of a failure
+// in plain words; nothing here talks to the user.
+struct ReadResult
+{
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error;
+};
+
+ReadResult readWholeFile(const QString &path);
+
+// Writes to a temporary file beside the target and replaces the target only
+// when every byte is written, so a failed write leaves the old file intact.
+WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);

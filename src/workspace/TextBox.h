@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+// The editor's text box. Its text is the document exactly: CR LF, lone LF
+// and lone CR are kept. Positions are 0-based UTF-16 indexes of that text,
+// so CR LF counts 2. `changed` is emitted on every change, typed or set.
+class TextBox : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    QString Text() const;
+    void setText(const QString &text) override;
+    int textLength() const;
+
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    // Replaces the selection and leaves the caret behind the inserted text.
+    void setSelText(const QString &text);
+
+    QString FontName() const;
+    void setFontName(const QString &family);
+
+    // UTF-16 index <-> Scintilla byte position.
+    long bytePosition(int index) const;
+    int textIndex(long bytePosition) const;
+
+signals:
+    void changed();
+
+private:
+    void replaceBytes(long from, long to, const QByteArray &utf8);
+    QFont m_font;
+};

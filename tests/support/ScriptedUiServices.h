@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/UiServices.h"
+
+#include <QDialog>
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+// UI services for tests: answers come from queues, every call is recorded,
+// and nothing ever blocks on a real modal dialog.
+class ScriptedUiServices : public UiServices
+{
+public:
+    struct Message
+    {
+        QString prompt;
+        int style = 0;
+        QString title;
+    };
+    struct FileDialogCall
+    {
+        bool save = false;
+        CommonDialog before; // the dialog's properties as the caller set them
+    };
+
+    ScriptedUiServices();
+    ~ScriptedUiServices() override;
+
+    // Answers of the next message boxes. With none queued a box with a
+    // Cancel button answers Cancel and any other OK, so nothing is lost.
+    QQueue<int> msgBoxAnswers;
+    // Paths chosen in the next file dialogs; an empty path cancels.
+    QQueue<QString> fileAnswers;
+    // Scripts run against the next modal dialogs; the script's return value
+    // is the dialog's result. With none queued the dialog is rejected.
+    QQueue<std::function<int(QDialog &)>> modalScripts;
+
+    QString clipboard;
+    QStringList fonts{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("DejaVu Serif")};
+    QString now = QStringLiteral("13.12.26 01:02:03");
+    QString folder;
+
+    QList<Message> messages;
+    QList<FileDialogCall> fileDialogs;
+    QList<int> pointerChanges;
+    QStringList modalDialogs; // object names of the dialogs shown modal
+    int endProgramCalls = 0;
+
+    int MsgBox(const QString &prompt, int style, const QString &title) override;
+    int ShowOpen(CommonDialog &dialog) override;
+    int ShowSave(CommonDialog &dialog) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString &text) override;
+    QStringList screenFonts() override;
+    void setMousePointer(int pointer) override;
+    QString dateTimeText() override;
+    QString programFolder() override;
+    void endProgram() override;
+    int showModal(QDialog &dialog) override;
+
+private:
+    int answerFileDialog(CommonDialog &dialog, bool save);
+    UiServices *m_previous = nullptr;
+};
