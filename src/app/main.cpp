@@ -1,7 +1,84 @@
+#include "convert/ConvertCommandLine.h"
+#include "ui/QtUiServices.h"
+#include "workspace/frmMDI.h"
+#include "xmldiff/XmlDiffCommandLine.h"
+
 #include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  quillet [FILE...]\n"
+    "      Starts the editor; each FILE opens in an editor window of its own\n"
+    "      and is remembered in the recent-file list.\n"
+    "\n"
+    "  quillet convert [--settings FILE] [--set KEY=VALUE]... [--in-place [--backup EXT]] [FILE|-]...\n"
+    "      Cleans up web files as Convert! does, without a display.\n"
+    "      --settings FILE   read options from a settings file (KEY=VALUE lines)\n"
+    "      --set KEY=VALUE   override one option; keys and values:\n"
+    "                          Umlaute=Ignore|ToHTML|ToASCII\n"
+    "                          RemoveSpacesBeforeCR=0|1   RemoveInsertions=0|1\n"
+    "                          RemoveEmptyLines=0|1       RemoveMultipleSpacesInTags=0|1\n"
+    "                          RemoveAllMultipleSpaces=0|1\n"
+    "                          LineEnd=CRWin|CRLinux\n"
+    "      Without --in-place: exactly one input (FILE, or - for standard input);\n"
+    "      the result goes to standard output, \"Bytes: before N | after M\" to\n"
+    "      standard error.\n"
+    "      --in-place        rewrite each FILE; prints \"FILE: Bytes: before N | after M\"\n"
+    "      --backup EXT      with --in-place, keep the original as FILE+EXT\n"
+    "      Files are Windows-1252 bytes. Exit status 0 on success, 2 on bad usage,\n"
+    "      an unknown key or value, or a file that cannot be read or written.\n"
+    "\n"
+    "  quillet xml-diff [--ignore NAMES] FILE1 FILE2\n"
+    "      Lists the children of FILE1's root element that FILE2's root lacks,\n"
+    "      exactly as the DiffLog.txt editor would hold them.\n"
+    "      --ignore NAMES    attribute base names whose values are not compared,\n"
+    "                        separated by ; (default \"id;objid\")\n"
+    "      Exit status 0 when nothing is reported, 1 when something is, 2 when a\n"
+    "      file cannot be loaded, is not well-formed or has no root element.\n"
+    "\n"
+    "  quillet --help | --version\n";
+
+QStringList argumentsAfter(int argc, char **argv, int first)
+{
+    QStringList arguments;
+    for (int i = first; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // The command-line modes load no GUI platform and need no display.
+    if (argc > 1) {
+        const QString mode = QString::fromLocal8Bit(argv[1]);
+        if (mode == u"convert")
+            return runConvertCommand(argumentsAfter(argc, argv, 2));
+        if (mode == u"xml-diff")
+            return runXmlDiffCommand(argumentsAfter(argc, argv, 2));
+        if (mode == u"--help" || mode == u"-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (mode == u"--version") {
+            std::printf("Tarnwick Quillet %s\n", QUILLET_VERSION);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationDisplayName(kAppTitle);
+    QtUiServices services;
+    setUiServices(&services);
+
+    frmMDI frame;
+    frame.load();
+    return app.exec();
 }

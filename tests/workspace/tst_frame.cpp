@@ -1,0 +1,412 @@
+#include "support/ScriptedUiServices.h"
+#include "support/TestMain.h"
+#include "workspace/ImageButton.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmMDI.h"
+#include "workspace/frmNotePad.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace {
+
+struct Program
+{
+    ScriptedUiServices ui;
+    frmMDI frame;
+
+    Program()
+    {
+        ui.fonts = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        frame.load();
+    }
+};
+
+QList<QMenu *> menuBarMenus(frmMDI &frame)
+{
+    QList<QMenu *> menus;
+    for (QAction *action : frame.menuBar()->actions())
+        menus << action->menu();
+    return menus;
+}
+
+void closeEditor(frmNotePad *editor)
+{
+    editor->mnuFileClose->trigger();
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+bool showsLook(ImageButton *image, QLabel *twin)
+{
+    return image->pixmap().cacheKey() == twin->pixmap().cacheKey();
+}
+
+} // namespace
+
+class tst_Frame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithOneUntitledEditor();
+    void newEditorsTakeSlotNumbers();
+    void closedSlotsAreReusedLowestFirst();
+    void typingAndSettingMarkModified();
+    void reusedSlotStartsUnmodified();
+    void lastEditorClosedShowsFrameMenus();
+    void newShowsEditImagesAgainButKeepsFlag();
+    void menuBarFollowsActiveEditor();
+    void frameExitEndsAtOnce();
+    void closingFrameUnloadsEditorsAndEnds();
+    void fullTableGivesMessage();
+    void imageLooksFollowMouse_data();
+    void imageLooksFollowMouse();
+    void imageClickRunsAction();
+    void toolbarToggleAcrossWindows();
+    void fontMenuListsScreenFonts();
+    void aboutBoxText();
+    void textBoxFillsEditor();
+    void windowListActivatesChosenEditor();
+};
+
+void tst_Frame::startsWithOneUntitledEditor()
+{
+    Program p;
+    QCOMPARE(p.frame.gEditorStates.count(), 1);
+    frmNotePad *editor = p.frame.ActiveForm();
+    QVERIFY(editor);
+    QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
+    QCOMPARE(editor->Tag, QStringLiteral("1"));
+    QVERIFY(!p.frame.gEditorStates[1].Modified);
+    QCOMPARE(p.frame.Find.gSearchDirection, 1);
+    QCOMPARE(QDir::currentPath(), QDir(p.ui.folder).absolutePath());
+    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+}
+
+void tst_Frame::newEditorsTakeSlotNumbers()
+{
+    Program p;
+    p.frame.ActiveForm()->mnuFileNew->trigger();
+    QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
+    p.frame.mnuFileNew->trigger();
+    QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:3"));
+    QCOMPARE(p.frame.ActiveForm()->Tag, QStringLiteral("3"));
+    QVERIFY(!p.frame.gEditorStates[3].Modified);
+}
+
+void tst_Frame::closedSlotsAreReusedLowestFirst()
+{
+    Program p;
+    p.frame.OpenNewEditor();
+    p.frame.OpenNewEditor();
+    closeEditor(p.frame.existingEditor(2));
+    QVERIFY(p.frame.gEditorStates[2].Closed);
+    p.frame.OpenNewEditor();
+    QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
+    QCOMPARE(p.frame.gEditorStates.count(), 3);
+
+    closeEditor(p.frame.existingEditor(3));
+    closeEditor(p.frame.existingEditor(2));
+    p.frame.OpenNewEditor();
+    QCOMPARE(p.frame.ActiveForm()->Tag, QStringLiteral("2"));
+}
+
+void tst_Frame::typingAndSettingMarkModified()
+{
+    Program p;
+    frmNotePad *editor = p.frame.ActiveForm();
+    QTest::keyClicks(editor->Text1, QStringLiteral("x"));
+    QVERIFY(p.frame.gEditorStates[1].Modified);
+
+    frmNotePad *second = p.frame.OpenNewEditor();
+    QVERIFY(!p.frame.gEditorStates[2].Modified);
+    second->Text1->setText(QStringLiteral("set by the program"));
+    QVERIFY(p.frame.gEditorStates[2].Modified);
+}
+
+void tst_Frame::reusedSlotStartsUnmodified()
+{
+    Program p;
+    frmNotePad *second = p.frame.OpenNewEditor();
+    second->Text1->setText(QStringLiteral("changed"));
+    QVERIFY(p.frame.gEditorStates[2].Modified);
+    second->unload();
+    frmNotePad *again = p.frame.OpenNewEditor();
+    QCOMPARE(again->Tag, QStringLiteral("2"));
+    QVERIFY(again != second);
+    QVERIFY(again->Text1->Text().isEmpty());
+    QVERIFY(!p.frame.gEditorStates[2].Modified);
+}
+
+void tst_Frame::lastEditorClosedShowsFrameMenus()
+{
+    Program p;
+    closeEditor(p.frame.ActiveForm());
+    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    QVERIFY(!p.frame.ActiveForm());
+    QVERIFY(p.frame.gEditButtonsHidden);
+    QVERIFY(p.frame.imgCutButton->isHidden());
+    QVERIFY(p.frame.imgCopyButton->isHidden());
+    QVERIFY(p.frame.imgPasteButton->isHidden());
+    QVERIFY(!p.frame.imgFileNewButton->isHidden());
+    QCOMPARE(menuBarMenus(p.frame), (QList<QMenu *>{p.frame.mnuFile, p.frame.mnuOptions, p.frame.mnuHelp}));
+    QCOMPARE(p.ui.endProgramCalls, 0);
+}
+
+void tst_Frame::newShowsEditImagesAgainButKeepsFlag()
+{
+    Program p;
+    closeEditor(p.frame.ActiveForm());
+    p.frame.mnuFileNew->trigger();
+    QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:1"));
+    QVERIFY(!p.frame.imgCutButton->isHidden());
+    QVERIFY(!p.frame.imgPasteButton->isHidden());
+    QVERIFY(p.frame.gEditButtonsHidden);
+}
+
+void tst_Frame::menuBarFollowsActiveEditor()
+{
+    Program p;
+    frmNotePad *first = p.frame.ActiveForm();
+    QCOMPARE(menuBarMenus(p.frame), first->menus());
+    frmNotePad *second = p.frame.OpenNewEditor();
+    QCOMPARE(menuBarMenus(p.frame), second->menus());
+    p.frame.activateEditor(first);
+    QCOMPARE(menuBarMenus(p.frame), first->menus());
+    closeEditor(first);
+    QCOMPARE(p.frame.ActiveForm(), second);
+    QCOMPARE(menuBarMenus(p.frame), second->menus());
+}
+
+void tst_Frame::frameExitEndsAtOnce()
+{
+    Program p;
+    closeEditor(p.frame.ActiveForm());
+    p.frame.mnuFileExit->trigger();
+    QCOMPARE(p.ui.endProgramCalls, 1);
+    QVERIFY(p.ui.messages.isEmpty());
+}
+
+void tst_Frame::closingFrameUnloadsEditorsAndEnds()
+{
+    Program p;
+    p.frame.OpenNewEditor();
+    p.frame.ActiveForm()->mnuFileExit->trigger();
+    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    QCOMPARE(p.ui.endProgramCalls, 1);
+}
+
+void tst_Frame::fullTableGivesMessage()
+{
+    Program p;
+    // Occupy every slot without windows: only the flags decide.
+    while (p.frame.gEditorStates.count() < EditorTable::MaxSlots)
+        p.frame.gEditorStates.AllocateEditorSlot();
+    QCOMPARE(p.frame.OpenNewEditor(), nullptr);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("32767")));
+    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+}
+
+void tst_Frame::imageLooksFollowMouse_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::newRow("new") << QStringLiteral("imgFileNewButton");
+    QTest::newRow("open") << QStringLiteral("imgFileOpenButton");
+    QTest::newRow("cut") << QStringLiteral("imgCutButton");
+    QTest::newRow("copy") << QStringLiteral("imgCopyButton");
+    QTest::newRow("paste") << QStringLiteral("imgPasteButton");
+}
+
+void tst_Frame::imageLooksFollowMouse()
+{
+    QFETCH(QString, image);
+    Program p;
+    auto *button = p.frame.findChild<ImageButton *>(image);
+    QVERIFY(button);
+    QLabel *up = p.frame.findChild<QLabel *>(image + QStringLiteral("Up"));
+    QLabel *down = p.frame.findChild<QLabel *>(image + QStringLiteral("Dn"));
+    QCOMPARE(button->upTwin(), up);
+    QCOMPARE(button->downTwin(), down);
+    QVERIFY(up->isHidden() && down->isHidden());
+    QVERIFY(up->pixmap().cacheKey() != down->pixmap().cacheKey());
+    QVERIFY(showsLook(button, up));
+
+    const QPoint inside(5, 5);
+    const int w = button->width();
+    const int h = button->height();
+    sendMouse(button, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, down));
+    // Dragging off shows the released look, dragging back the pressed one.
+    sendMouse(button, QEvent::MouseMove, QPoint(w + 1, 5), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, up));
+    sendMouse(button, QEvent::MouseMove, inside, Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, down));
+    // X = 0 counts as outside, Y = 0 as inside; the far edges are inside.
+    sendMouse(button, QEvent::MouseMove, QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, up));
+    sendMouse(button, QEvent::MouseMove, QPoint(5, 0), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, down));
+    sendMouse(button, QEvent::MouseMove, QPoint(5, -1), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, up));
+    sendMouse(button, QEvent::MouseMove, QPoint(w, h), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, down));
+    sendMouse(button, QEvent::MouseMove, QPoint(5, h + 1), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(showsLook(button, up));
+    sendMouse(button, QEvent::MouseButtonRelease, QPoint(5, h + 1), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(showsLook(button, up));
+
+    // The right button presses the look; moving with it held changes nothing.
+    sendMouse(button, QEvent::MouseButtonPress, inside, Qt::RightButton, Qt::RightButton);
+    QVERIFY(showsLook(button, down));
+    sendMouse(button, QEvent::MouseMove, QPoint(w + 10, 5), Qt::NoButton, Qt::RightButton);
+    QVERIFY(showsLook(button, down));
+    sendMouse(button, QEvent::MouseMove, QPoint(w + 10, 5), Qt::NoButton,
+              Qt::LeftButton | Qt::RightButton);
+    QVERIFY(showsLook(button, down));
+    sendMouse(button, QEvent::MouseButtonRelease, QPoint(w + 10, 5), Qt::RightButton, Qt::NoButton);
+    QVERIFY(showsLook(button, up));
+}
+
+void tst_Frame::imageClickRunsAction()
+{
+    Program p;
+    ImageButton *button = p.frame.imgFileNewButton;
+    // Released outside: no command.
+    sendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, QPoint(button->width() + 3, 5), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+    // Released over the image: the released look shows, then New runs.
+    sendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 2);
+    QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
+    QVERIFY(showsLook(button, button->upTwin()));
+}
+
+void tst_Frame::toolbarToggleAcrossWindows()
+{
+    Program p;
+    frmNotePad *first = p.frame.ActiveForm();
+    frmNotePad *second = p.frame.OpenNewEditor();
+    QVERIFY(!p.frame.picToolbar->isHidden());
+
+    // Opening the Options menu syncs the check mark with the toolbar.
+    emit second->mnuOptions->aboutToShow();
+    QVERIFY(second->mnuOptionsToolbar->isChecked());
+    second->mnuOptionsToolbar->trigger();
+    QVERIFY(p.frame.picToolbar->isHidden());
+    QVERIFY(!second->mnuOptionsToolbar->isChecked());
+    QVERIFY(!p.frame.mnuOptionsToolbar->isChecked());
+    // Other editors' items are left as they were until their menu opens.
+    QVERIFY(!first->mnuOptionsToolbar->isChecked());
+    emit first->mnuOptions->aboutToShow();
+    QVERIFY(!first->mnuOptionsToolbar->isChecked());
+    first->mnuOptionsToolbar->trigger();
+    QVERIFY(!p.frame.picToolbar->isHidden());
+    QVERIFY(p.frame.mnuOptionsToolbar->isChecked());
+
+    // The frame's own item, with no editor open.
+    closeEditor(first);
+    closeEditor(second);
+    emit p.frame.mnuOptions->aboutToShow();
+    QVERIFY(p.frame.mnuOptionsToolbar->isChecked());
+    p.frame.mnuOptionsToolbar->trigger();
+    QVERIFY(p.frame.picToolbar->isHidden());
+    p.frame.mnuOptionsToolbar->trigger();
+    QVERIFY(!p.frame.picToolbar->isHidden());
+}
+
+void tst_Frame::fontMenuListsScreenFonts()
+{
+    Program p;
+    frmNotePad *editor = p.frame.ActiveForm();
+    QStringList captions;
+    for (QAction *item : editor->mnuFontName)
+        captions << item->text();
+    QCOMPARE(captions, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    const qreal size = editor->Text1->font().pointSizeF();
+    editor->mnuFontName[1]->trigger();
+    QCOMPARE(editor->Text1->FontName(), QStringLiteral("B"));
+    QCOMPARE(editor->Text1->font().pointSizeF(), size);
+    QVERIFY(editor->Text1->font().bold());
+
+    // A reused slot's new window rebuilds the menu from the system's list.
+    p.ui.fonts = {QStringLiteral("D")};
+    editor->unload();
+    frmNotePad *again = p.frame.OpenNewEditor();
+    QCOMPARE(again->mnuFontName.size(), 1);
+    QCOMPARE(again->mnuFontName[0]->text(), QStringLiteral("D"));
+}
+
+void tst_Frame::aboutBoxText()
+{
+    Program p;
+    p.frame.ActiveForm()->mnuHelpAbout->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    const auto &message = p.ui.messages[0];
+    QCOMPARE(message.style, 0);
+    QCOMPARE(message.title, QStringLiteral("Tarnwick Quillet"));
+    const QStringList lines = message.prompt.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Tarnwick Quillet ")));
+    QVERIFY(lines[2].isEmpty());
+    QVERIFY(lines[3].startsWith(QStringLiteral("Bei Fragen Mail an ")));
+    QVERIFY(lines[5].isEmpty());
+    QVERIFY(lines[6].contains(QStringLiteral("GPL")));
+    QVERIFY(!message.prompt.endsWith(QStringLiteral("\r\n")));
+}
+
+void tst_Frame::textBoxFillsEditor()
+{
+    Program p;
+    frmNotePad *editor = p.frame.ActiveForm();
+    QMdiSubWindow *window = editor->subWindow();
+    for (const QSize size : {QSize(300, 200), QSize(517, 333)}) {
+        window->resize(size);
+        QCOMPARE(editor->Text1->geometry(), QRect(QPoint(0, 0), editor->size()));
+    }
+    window->showMaximized();
+    QCOMPARE(editor->Text1->geometry(), QRect(QPoint(0, 0), editor->size()));
+}
+
+void tst_Frame::windowListActivatesChosenEditor()
+{
+    Program p;
+    frmNotePad *first = p.frame.ActiveForm();
+    p.frame.OpenNewEditor();
+    frmNotePad *third = p.frame.OpenNewEditor();
+    emit third->mnuWindow->aboutToShow();
+    QStringList listed;
+    QAction *firstItem = nullptr;
+    for (QAction *item : third->mnuWindow->actions()) {
+        if (item->isSeparator() || item->objectName().startsWith(QStringLiteral("mnuWindow")))
+            continue;
+        listed << item->text();
+        if (item->text().endsWith(QStringLiteral("Untitled")))
+            firstItem = item;
+    }
+    QCOMPARE(listed, (QStringList{QStringLiteral("&1 Untitled"), QStringLiteral("&2 Untitled:2"),
+                                  QStringLiteral("&3 Untitled:3")}));
+    firstItem->trigger();
+    QCOMPARE(p.frame.ActiveForm(), first);
+}
+
+QUILLET_GUI_TEST_MAIN(tst_Frame)
+#include "tst_frame.moc"

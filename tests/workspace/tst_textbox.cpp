@@ -1,0 +1,149 @@
+#include "files/CodePage.h"
+#include "support/TestMain.h"
+#include "workspace/TextBox.h"
+
+#include <QSignalSpy>
+
+class tst_TextBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsTextExactly_data();
+    void keepsTextExactly();
+    void positionsAreUtf16Units_data();
+    void positionsAreUtf16Units();
+    void selectionSetAndRead();
+    void selTextReplacesSelectionAndMovesCaret();
+    void changeNotifiedWhenSetAndTyped();
+    void enterInsertsCrLf();
+    void clipboardKeysAreNotScintillas();
+};
+
+void tst_TextBox::keepsTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QByteArray allBytes(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        allBytes[i] = char(i);
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("lone LF") << QStringLiteral("a\nb\n");
+    QTest::newRow("lone CR") << QStringLiteral("a\rb\r");
+    QTest::newRow("mixed line ends") << QStringLiteral("\r\n\n\r\r\n\n\nx\r");
+    QTest::newRow("every Windows-1252 character") << decodeWindows1252(allBytes);
+    QTest::newRow("every Latin-1 character") << QString::fromLatin1(allBytes);
+    QTest::newRow("beyond the BMP") << QStringLiteral("a\U0001F600b\r\n\u20AC");
+}
+
+void tst_TextBox::keepsTextExactly()
+{
+    QFETCH(QString, text);
+    TextBox box;
+    box.setText(text);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.textLength(), text.size());
+}
+
+void tst_TextBox::positionsAreUtf16Units_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("CR LF counts two") << QStringLiteral("ab\r\ncd") << 4 << 2 << QStringLiteral("cd");
+    QTest::newRow("selection over CR LF") << QStringLiteral("ab\r\ncd") << 1 << 4 << QStringLiteral("b\r\nc");
+    QTest::newRow("after umlauts") << QStringLiteral("\u00e4\u00f6\u00fcx") << 3 << 1 << QStringLiteral("x");
+    QTest::newRow("surrogate pair counts two") << QStringLiteral("\U0001F600xy") << 2 << 2 << QStringLiteral("xy");
+    QTest::newRow("on a later line") << QStringLiteral("1\r\n22\n333\r4444") << 10 << 4 << QStringLiteral("4444");
+    QTest::newRow("length beyond the end is cut") << QStringLiteral("abc") << 1 << 10 << QStringLiteral("bc");
+}
+
+void tst_TextBox::positionsAreUtf16Units()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, selected);
+    TextBox box;
+    box.setText(text);
+    box.setSelStart(start);
+    QCOMPARE(box.SelStart(), start);
+    QCOMPARE(box.SelLength(), 0);
+    box.setSelLength(length);
+    QCOMPARE(box.SelStart(), start);
+    QCOMPARE(box.SelLength(), selected.size());
+    QCOMPARE(box.SelText(), selected);
+}
+
+void tst_TextBox::selectionSetAndRead()
+{
+    TextBox box;
+    box.setText(QStringLiteral("hello world"));
+    QCOMPARE(box.SelStart(), 0);
+    box.setSelStart(100);
+    QCOMPARE(box.SelStart(), 11);
+    box.setSelStart(6);
+    box.setSelLength(5);
+    QCOMPARE(box.SelText(), QStringLiteral("world"));
+}
+
+void tst_TextBox::selTextReplacesSelectionAndMovesCaret()
+{
+    TextBox box;
+    box.setText(QStringLiteral("one two three"));
+    box.setSelStart(4);
+    box.setSelLength(3);
+    box.setSelText(QString::fromUtf16(u"2\r\n\0x", 5));
+    QCOMPARE(box.Text(), QString::fromUtf16(u"one 2\r\n\0x three", 15));
+    QCOMPARE(box.SelStart(), 9);
+    QCOMPARE(box.SelLength(), 0);
+    box.setSelLength(6);
+    box.setSelText(QString());
+    QCOMPARE(box.Text(), QString::fromUtf16(u"one 2\r\n\0x", 9));
+}
+
+void tst_TextBox::changeNotifiedWhenSetAndTyped()
+{
+    TextBox box;
+    QSignalSpy spy(&box, &TextBox::changed);
+    box.setText(QStringLiteral("abc"));
+    QVERIFY(spy.count() >= 1);
+    spy.clear();
+    box.setSelStart(3);
+    QTest::keyClicks(&box, QStringLiteral("d"));
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(box.Text(), QStringLiteral("abcd"));
+    spy.clear();
+    box.setSelText(QStringLiteral("e"));
+    QVERIFY(spy.count() >= 1);
+}
+
+void tst_TextBox::enterInsertsCrLf()
+{
+    TextBox box;
+    box.setText(QStringLiteral("a\nb"));
+    box.setSelStart(1);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.Text(), QStringLiteral("a\r\n\nb"));
+}
+
+void tst_TextBox::clipboardKeysAreNotScintillas()
+{
+    // Ctrl+X, Ctrl+C, Ctrl+V and Del must reach the menu commands: the text
+    // box itself does nothing with them.
+    TextBox box;
+    box.setText(QStringLiteral("abc"));
+    box.setSelStart(0);
+    box.setSelLength(1);
+    QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.Text(), QStringLiteral("abc"));
+}
+
+QUILLET_GUI_TEST_MAIN(tst_TextBox)
+#include "tst_textbox.moc"
