@@ -1,0 +1,65 @@
+#include "editing/EditCommands.h"
+
+#include "editing/DeleteRule.h"
+#include "ui/UiServices.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmMDI.h"
+#include "workspace/frmNotePad.h"
+
+namespace {
+
+// The focused control of the active window, which in an editor is always its
+// text box; null with no editor open (the toolbar images may still be shown).
+TextBox *activeTextBox(const frmMDI &frame)
+{
+    frmNotePad *editor = frame.ActiveForm();
+    return editor ? editor->Text1 : nullptr;
+}
+
+} // namespace
+
+void CopySelection(frmMDI &frame)
+{
+    if (TextBox *box = activeTextBox(frame))
+        ui().setClipboardText(box->SelText());
+}
+
+void CutSelection(frmMDI &frame)
+{
+    if (TextBox *box = activeTextBox(frame)) {
+        ui().setClipboardText(box->SelText());
+        box->setSelText(QString());
+    }
+}
+
+void PasteClipboard(frmMDI &frame)
+{
+    if (TextBox *box = activeTextBox(frame))
+        box->setSelText(ui().clipboardText());
+}
+
+void DeleteSelection(frmMDI &frame)
+{
+    TextBox *box = activeTextBox(frame);
+    if (!box)
+        return;
+    const std::optional<TextRange> range = deleteRange(box->Text(), box->SelStart(), box->SelLength());
+    if (!range)
+        return;
+    box->setSelStart(range->start);
+    box->setSelLength(range->length);
+    box->setSelText(QString());
+}
+
+void SelectAll(frmMDI &frame)
+{
+    if (TextBox *box = activeTextBox(frame)) {
+        box->setSelStart(0);
+        box->setSelLength(box->textLength());
+    }
+}
+
+void InsertTimeDate(frmNotePad &editor)
+{
+    editor.Text1->setSelText(ui().dateTimeText());
+}

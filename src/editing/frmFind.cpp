@@ -1,0 +1,123 @@
+#include "editing/frmFind.h"
+
+#include "editing/FindCommands.h"
+#include "ui/Twips.h"
+#include "workspace/frmMDI.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QFont designFont(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename Control>
+Control *place(Control *control, const char *name, QRect rect, const char *toolTip = nullptr)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(rect);
+    if (toolTip)
+        control->setToolTip(QLatin1String(toolTip));
+    return control;
+}
+
+} // namespace
+
+frmFind::frmFind(frmMDI &frame)
+    : QDialog(&frame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_frame(frame)
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    setFont(designFont(true));
+    setFixedSize(twipsToPixels(4950, this), twipsToPixels(1395, this));
+    const QFont controlFont = designFont(false);
+
+    Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1", twipsRect(120, 240, 975, 255, this));
+    Text1 = place(new QLineEdit(this), "Text1", twipsRect(1200, 210, 2415, 285, this), "Text to Find");
+    Label1->setBuddy(Text1);
+    cmdFind = place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
+                    twipsRect(3720, 120, 1092, 372, this), "Start Search");
+    cmdFind->setDefault(true);
+    cmdcancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel",
+                      twipsRect(3720, 600, 1092, 372, this), "Return to Notepad");
+    chkCase = place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
+                    twipsRect(120, 720, 1335, 495, this), "Case Sensitivity");
+    Frame1 = place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1", twipsRect(1560, 720, 2052, 612, this));
+    optDirection << place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection",
+                          twipsRect(240, 240, 612, 252, this), "Search to Beginning of Document");
+    optDirection << place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection",
+                          twipsRect(960, 240, 852, 252, this), "Search to End of Document");
+    optDirection[1]->setChecked(true);
+    for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(cmdFind),
+                             static_cast<QWidget *>(cmdcancel), static_cast<QWidget *>(chkCase),
+                             static_cast<QWidget *>(Frame1)})
+        control->setFont(controlFont);
+
+    connect(Text1, &QLineEdit::textChanged, this, &frmFind::Text1Change);
+    connect(cmdFind, &QPushButton::clicked, this, &frmFind::cmdFindClick);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmFind::cmdcancelClick);
+    connect(chkCase, &QCheckBox::clicked, this, &frmFind::chkCaseClick);
+    for (int index = 0; index < optDirection.size(); ++index) {
+        connect(optDirection[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+            if (checked)
+                optDirectionClick(index);
+        });
+    }
+
+    // Load.
+    cmdFind->setEnabled(false);
+    optDirection[m_frame.Find.gSearchDirection == 1 ? 1 : 0]->setChecked(true);
+}
+
+void frmFind::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the Cancel button, which stores what was typed.
+    if (event->matches(QKeySequence::Cancel)) {
+        cmdcancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmFind::Text1Change(const QString &text)
+{
+    m_frame.Find.gNewSearch = true;
+    cmdFind->setEnabled(!text.isEmpty());
+}
+
+void frmFind::cmdFindClick()
+{
+    m_frame.Find.gSearchText = Text1->text();
+    FindNextMatch(m_frame);
+}
+
+void frmFind::cmdcancelClick()
+{
+    m_frame.Find.gSearchText = Text1->text();
+    m_frame.Find.gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
+    reject();
+}
+
+void frmFind::chkCaseClick()
+{
+    m_frame.Find.gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
+}
+
+void frmFind::optDirectionClick(int index)
+{
+    m_frame.Find.gSearchDirection = index;
+}
