@@ -1,9 +1,12 @@
 #include "convert/ConvertCommandLine.h"
+#include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
 #include "ui/QtUiServices.h"
 #include "workspace/frmMDI.h"
 #include "xmldiff/XmlDiffCommandLine.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -78,7 +81,20 @@ int main(int argc, char **argv)
     QtUiServices services;
     setUiServices(&services);
 
+    // Start-up makes the program's folder the current one, so relative
+    // names are resolved first.
+    QStringList files;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        files << QFileInfo(arguments[i]).absoluteFilePath();
+
     frmMDI frame;
     frame.load();
+    // Files named on the command line open like a recent-file entry, at any
+    // size, and are remembered.
+    for (const QString &path : std::as_const(files)) {
+        if (LoadFileIntoNewEditor(frame, path))
+            RememberRecentFile(frame, path);
+    }
     return app.exec();
 }

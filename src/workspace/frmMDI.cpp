@@ -1,5 +1,7 @@
 #include "workspace/frmMDI.h"
 
+#include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
 #include "ui/Twips.h"
 #include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
@@ -44,6 +46,8 @@ frmMDI::frmMDI()
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(kFrameCaption);
     setWindowIcon(QIcon(QStringLiteral(":/quillet.png")));
+    CMDialog1.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    CMDialog1.DefaultExt = QStringLiteral("TXT");
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -123,9 +127,10 @@ void frmMDI::createToolbar()
     frmBytes->setGeometry(twipsRect(5880, 120, 5175, 255, this));
 
     connect(imgFileNewButton, &ImageButton::clicked, this, [this] { OpenNewEditor(); });
+    connect(imgFileOpenButton, &ImageButton::clicked, this, [this] { OpenFileWithDialog(*this, kWebFilter); });
 
     // Commands that are not built yet stay visible but cannot be chosen.
-    for (QWidget *control : {static_cast<QWidget *>(imgFileOpenButton), static_cast<QWidget *>(imgCutButton),
+    for (QWidget *control : {static_cast<QWidget *>(imgCutButton),
                              static_cast<QWidget *>(imgCopyButton), static_cast<QWidget *>(imgPasteButton),
                              static_cast<QWidget *>(Command1), static_cast<QWidget *>(frmConvertButton),
                              static_cast<QWidget *>(Command2)})
@@ -166,7 +171,11 @@ void frmMDI::createMenus()
     connect(mnuOptionsToolbar, &QAction::triggered, this,
             [this] { ToggleToolbar(this, mnuOptionsToolbar); });
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMDI::ShowAboutBox);
-    mnuFileOpen->setEnabled(false);
+    connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenFileWithDialog(*this, QString()); });
+    for (int i = 1; i <= 5; ++i) {
+        QAction *item = mnuRecentFile[i];
+        connect(item, &QAction::triggered, this, [this, item] { OpenRecentFile(*this, item->text()); });
+    }
 }
 
 void frmMDI::load()
@@ -177,6 +186,7 @@ void frmMDI::load()
     m_editors.clear();
     gEditors(1)->Tag = QStringLiteral("1");
     gEditorStates[1].Modified = false;
+    RefreshRecentFileMenus(*this);
     Find.gSearchDirection = 1;
 }
 
@@ -203,7 +213,7 @@ frmNotePad *frmMDI::gEditors(int slot)
     return element;
 }
 
-frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
+int frmMDI::allocateEditorSlot()
 {
     const int slot = gEditorStates.AllocateEditorSlot();
     if (slot == 0) {
@@ -211,8 +221,15 @@ frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
                                    "in use. Close one and try again.")
                         .arg(EditorTable::MaxSlots),
                     MsgBoxStyle::Exclamation);
-        return nullptr;
     }
+    return slot;
+}
+
+frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
+{
+    const int slot = allocateEditorSlot();
+    if (slot == 0)
+        return nullptr;
     frmNotePad *editor = gEditors(slot);
     editor->Tag = QString::number(slot);
     editor->setCaption(caption.isEmpty() ? QStringLiteral("Untitled:%1").arg(slot) : caption);
@@ -309,8 +326,7 @@ void frmMDI::editorTextChanged(frmNotePad &editor)
 
 bool frmMDI::editorCloseRequest(frmNotePad &editor)
 {
-    Q_UNUSED(editor);
-    return true;
+    return EditorCloseRequest(editor);
 }
 
 void frmMDI::editorUnloaded(frmNotePad &editor)
@@ -323,6 +339,8 @@ void frmMDI::editorUnloaded(frmNotePad &editor)
         return;
     setEditImagesVisible(false);
     gEditButtonsHidden = true;
+    // The frame's own File menu, shown now, lists the recent files.
+    RefreshRecentFileMenus(*this);
     updateMenuBar();
 }
 

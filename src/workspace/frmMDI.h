@@ -43,6 +43,9 @@ public:
     frmNotePad *existingEditor(int slot) const;
     bool gEditButtonsHidden = false;
 
+    // AllocateEditorSlot, telling the user when every slot is open (then 0).
+    int allocateEditorSlot();
+
     // Opens an empty editor captioned `caption`, or "Untitled:" and its slot
     // number when the caption is empty. Returns nullptr when every slot is open.
     frmNotePad *OpenNewEditor(const QString &caption = QString());

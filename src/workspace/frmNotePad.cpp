@@ -1,5 +1,7 @@
 #include "workspace/frmNotePad.h"
 
+#include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -114,6 +116,13 @@ void frmNotePad::createMenus()
     // The shortcuts work through the frame's menu bar, which holds only the
     // active editor's menus, so each key reaches the active editor alone.
     connect(mnuFileNew, &QAction::triggered, this, [this] { m_frame.OpenNewEditor(); });
+    connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenFileWithDialog(m_frame, QString()); });
+    connect(mnuFileSave, &QAction::triggered, this, [this] { SaveCommand(*this); });
+    connect(mnuFileSaveAs, &QAction::triggered, this, [this] { SaveAsCommand(*this); });
+    for (int i = 1; i <= 5; ++i) {
+        QAction *item = mnuRecentFile[i];
+        connect(item, &QAction::triggered, this, [this, item] { OpenRecentFile(m_frame, item->text()); });
+    }
     connect(mnuFileClose, &QAction::triggered, this, [this] {
         if (QMdiSubWindow *window = subWindow())
             window->close();
@@ -131,7 +140,7 @@ void frmNotePad::createMenus()
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { m_frame.ShowAboutBox(); });
 
     // Commands that are not built yet stay visible but cannot be chosen.
-    for (QAction *item : {mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuEditCut, mnuEditCopy,
+    for (QAction *item : {mnuEditCut, mnuEditCopy,
                           mnuEditPaste, mnuEditDelete, mnuEditSelectAll, mnuEditTime, mnuSearchFind,
                           mnuSearchFindNext})
         item->setEnabled(false);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The per-user settings store: text values by section and key, kept in an
+// INI file under the user's XDG config folder (Quillet/Quillet.ini). A
+// missing, unreadable or garbled file reads as empty; a failed write is
+// dropped, so the store never stops the editor.
+class SettingsStore
+{
+public:
+    // The store in the user's config folder.
+    SettingsStore();
+    // A store in the given INI file.
+    explicit SettingsStore(const QString &iniPath);
+
+    QString ReadSetting(const QString &section, const QString &key) const;
+    void WriteSetting(const QString &section, const QString &key, const QString &value);
+    // The section's (key, value) pairs; keys in ascending order.
+    QList<QPair<QString, QString>> ReadAllSettings(const QString &section) const;
+
+    QString fileName() const { return m_path; }
+
+private:
+    QString m_path;
+};

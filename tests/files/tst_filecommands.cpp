@@ -1,0 +1,536 @@
+#include "files/FileCommands.h"
+#include "files/RecentFileList.h"
+#include "files/SettingsStore.h"
+#include "support/ScriptedUiServices.h"
+#include "support/TestMain.h"
+#include "workspace/ImageButton.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmMDI.h"
+#include "workspace/frmNotePad.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Program
+{
+    ScriptedUiServices ui;
+    frmMDI frame;
+
+    Program() { frame.load(); }
+
+    frmNotePad *active() { return frame.ActiveForm(); }
+    int editorCount() { return frame.mdiArea->subWindowList().size(); }
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList recentCaptions(const QList<QAction *> &items)
+{
+    QStringList captions;
+    for (int i = 1; i < items.size(); ++i) {
+        if (items[i]->isVisible())
+            captions << items[i]->text();
+    }
+    return captions;
+}
+
+} // namespace
+
+class tst_FileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void sizeLimitOfDialogOpen();
+    void roundTripKeepsEveryByte_data();
+    void roundTripKeepsEveryByte();
+    void captionIsUpperCasePathButSaveUsesPathAsChosen();
+    void openFailures();
+    void saveUntitledAsksAndCancelWritesNothing();
+    void saveAsProposals();
+    void dialogFilterMemory();
+    void diffLogCaptionSavesWithoutDialog();
+    void writeFailureKeepsOldFileAndEditorState_data();
+    void writeFailureKeepsOldFileAndEditorState();
+    void unencodableCharactersAskFirst();
+    void closePromptAnswers();
+    void frameCloseAsksEveryEditorInTurn();
+    void frameCloseCancelKeepsEverything();
+    void failedSaveInClosePromptKeepsEditor();
+    void recentListKeepsLastFour();
+    void recentListKeepsOrderAndCase();
+    void recentEntryWithDeletedFile();
+    void recentListSurvivesRestart();
+    void editImagesShownAgainByDialogOpen();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void tst_FileCommands::init()
+{
+    // Every case starts with an empty recent-file list.
+    QFile::remove(SettingsStore().fileName());
+    QSettings(SettingsStore().fileName(), QSettings::IniFormat).clear();
+}
+
+void tst_FileCommands::sizeLimitOfDialogOpen()
+{
+    Program p;
+    const QString fits = path(QStringLiteral("fits.txt"));
+    const QString tooBig = path(QStringLiteral("toobig.txt"));
+    writeBytes(fits, QByteArray(65000, 'a'));
+    writeBytes(tooBig, QByteArray(65001, 'b'));
+
+    p.ui.fileAnswers << fits << tooBig;
+    p.frame.mnuFileOpen->trigger();
+    QCOMPARE(p.active()->Text1->textLength(), 65000);
+    p.active()->mnuFileOpen->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].prompt, QStringLiteral("The file is too large to open."));
+    QCOMPARE(p.ui.messages[0].style, 0);
+    QCOMPARE(p.editorCount(), 2);
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{fits});
+    // The dialog's file name keeps the refused path.
+    QCOMPARE(p.frame.CMDialog1.FileName, tooBig);
+
+    // The same file opens from the recent list at any size.
+    SettingsStore store;
+    PushRecentFile(store, tooBig);
+    p.frame.mnuRecentFile[1]->setText(tooBig);
+    p.frame.mnuRecentFile[1]->trigger();
+    QCOMPARE(p.active()->Text1->textLength(), 65001);
+    QVERIFY(!p.frame.gEditorStates[p.active()->slot()].Modified);
+}
+
+void tst_FileCommands::roundTripKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone LF") << QByteArray("a\nb\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb");
+    QTest::newRow("every mix") << QByteArray("\r\n\n\r\r\r\n\n\n\r\n");
+    QTest::newRow("all 256 bytes") << all;
+    QTest::newRow("umlauts and mixed line ends fixture")
+        << bytesOf(QStringLiteral(QUILLET_TEST_DATA "/files/mixed-line-ends.html"));
+}
+
+void tst_FileCommands::roundTripKeepsEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    Program p;
+    const QString file = path(QStringLiteral("round.bin"));
+    writeBytes(file, bytes);
+    p.ui.fileAnswers << file;
+    OpenFileWithDialog(p.frame, QString());
+    frmNotePad *editor = p.active();
+    QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
+    QCOMPARE(editor->Caption(), file.toUpper());
+    QFile::remove(file);
+    editor->mnuFileSave->trigger();
+    QCOMPARE(bytesOf(file), bytes);
+    QVERIFY(p.ui.messages.isEmpty());
+}
+
+void tst_FileCommands::captionIsUpperCasePathButSaveUsesPathAsChosen()
+{
+    Program p;
+    const QString file = path(QStringLiteral("Page.htm"));
+    writeBytes(file, "x");
+    p.ui.fileAnswers << file;
+    p.frame.imgFileOpenButton->clicked();
+    frmNotePad *editor = p.active();
+    QCOMPARE(editor->Caption(), file.toUpper());
+    editor->Text1->setText(QStringLiteral("changed"));
+    editor->mnuFileSave->trigger();
+    QCOMPARE(bytesOf(file), QByteArray("changed"));
+    QVERIFY(!QFile::exists(file.toUpper()));
+    QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
+    // Save As proposes the path as chosen.
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.FileName, file);
+}
+
+void tst_FileCommands::openFailures()
+{
+    Program p;
+    // A name without a file has no size to read.
+    p.ui.fileAnswers << path(QStringLiteral("none.txt"));
+    p.frame.mnuFileOpen->trigger();
+    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The file is too large to open."));
+    // A file that cannot be opened is still remembered.
+    const QString folder = path(QStringLiteral("folder.htm"));
+    QDir().mkpath(folder);
+    p.ui.fileAnswers << folder;
+    p.frame.mnuFileOpen->trigger();
+    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + folder);
+    QCOMPARE(p.editorCount(), 1);
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{folder});
+    // A cancelled dialog leaves the file name empty and does nothing else.
+    const int messages = p.ui.messages.size();
+    p.frame.mnuFileOpen->trigger();
+    QCOMPARE(p.frame.CMDialog1.FileName, QString());
+    QCOMPARE(p.ui.messages.size(), messages);
+}
+
+void tst_FileCommands::saveUntitledAsksAndCancelWritesNothing()
+{
+    Program p;
+    frmNotePad *editor = p.frame.OpenNewEditor();
+    editor->Text1->setText(QStringLiteral("text"));
+    editor->mnuFileSave->trigger();
+    QCOMPARE(p.ui.fileDialogs.size(), 1);
+    QVERIFY(p.ui.fileDialogs[0].save);
+    QCOMPARE(p.ui.fileDialogs[0].before.FileName, QString());
+    QCOMPARE(editor->Caption(), QStringLiteral("Untitled:2"));
+    QVERIFY(p.frame.gEditorStates[2].Modified);
+
+    const QString file = path(QStringLiteral("saved.txt"));
+    p.ui.fileAnswers << file;
+    editor->mnuFileSave->trigger();
+    QCOMPARE(bytesOf(file), QByteArray("text"));
+    QCOMPARE(editor->Caption(), file.toUpper());
+    QVERIFY(!p.frame.gEditorStates[2].Modified);
+    // Save never touches the recent list.
+    QVERIFY(recentCaptions(p.frame.mnuRecentFile).isEmpty());
+}
+
+void tst_FileCommands::saveAsProposals()
+{
+    Program p;
+    frmNotePad *editor = p.active();
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("Untitled.txt"));
+    QVERIFY(recentCaptions(p.frame.mnuRecentFile).isEmpty());
+
+    const QString file = path(QStringLiteral("as.txt"));
+    p.ui.fileAnswers << file;
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{file});
+    QCOMPARE(recentCaptions(editor->mnuRecentFile), QStringList{file});
+
+    // The close prompt proposes the name in lower case.
+    frmNotePad *other = p.frame.OpenNewEditor();
+    other->Text1->setText(QStringLiteral("x"));
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    p.ui.fileAnswers << path(QStringLiteral("prompt.txt"));
+    other->mnuFileClose->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("untitled.txt"));
+    QCOMPARE(bytesOf(path(QStringLiteral("prompt.txt"))), QByteArray("x"));
+}
+
+void tst_FileCommands::dialogFilterMemory()
+{
+    Program p;
+    frmNotePad *editor = p.active();
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.Filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    QCOMPARE(p.ui.fileDialogs.last().before.DefaultExt, QStringLiteral("TXT"));
+    p.frame.imgFileOpenButton->clicked();
+    QCOMPARE(p.ui.fileDialogs.last().before.Filter, kWebFilter);
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.Filter, kWebFilter);
+    editor->mnuFileOpen->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.Filter, QString());
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.fileDialogs.last().before.Filter, QString());
+}
+
+void tst_FileCommands::diffLogCaptionSavesWithoutDialog()
+{
+    Program p;
+    p.ui.folder = m_dir.path();
+    p.frame.load();
+    frmNotePad *log = p.frame.OpenNewEditor(QStringLiteral("DiffLog.txt"));
+    log->Text1->setText(QStringLiteral("child 0\r\nb\r\n"));
+    log->mnuFileSave->trigger();
+    QVERIFY(p.ui.fileDialogs.isEmpty());
+    QCOMPARE(bytesOf(path(QStringLiteral("DiffLog.txt"))), QByteArray("child 0\r\nb\r\n"));
+}
+
+void tst_FileCommands::writeFailureKeepsOldFileAndEditorState_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing folder") << QStringLiteral("no/such/folder/x.txt");
+    QTest::newRow("path through a regular file") << QStringLiteral("blocker/x.txt");
+}
+
+void tst_FileCommands::writeFailureKeepsOldFileAndEditorState()
+{
+    QFETCH(QString, target);
+    Program p;
+    writeBytes(path(QStringLiteral("blocker")), "old content");
+    frmNotePad *editor = p.active();
+    editor->Text1->setText(QStringLiteral("new"));
+    p.ui.fileAnswers << path(target);
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].style, 48);
+    QVERIFY(p.ui.messages[0].prompt.contains(path(target)));
+    QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
+    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QCOMPARE(bytesOf(path(QStringLiteral("blocker"))), QByteArray("old content"));
+    // Save As remembers the name even when the write failed.
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{path(target)});
+}
+
+void tst_FileCommands::unencodableCharactersAskFirst()
+{
+    Program p;
+    const QString file = path(QStringLiteral("greek.txt"));
+    writeBytes(file, "original");
+    frmNotePad *editor = p.active();
+    editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2"));
+    p.ui.fileAnswers << file << file;
+    p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("\u03b1")));
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("U+03B1")));
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("line 2")));
+    QCOMPARE(bytesOf(file), QByteArray("original"));
+    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
+
+    editor->mnuFileSaveAs->trigger();
+    QCOMPARE(bytesOf(file), QByteArray("line one\r\nalpha ? and ?"));
+    QVERIFY(!p.frame.gEditorStates[1].Modified);
+}
+
+void tst_FileCommands::closePromptAnswers()
+{
+    Program p;
+    // Unchanged: no prompt.
+    p.active()->mnuFileClose->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(p.editorCount(), 0);
+
+    const QString file = path(QStringLiteral("named.txt"));
+    writeBytes(file, "before");
+    p.ui.fileAnswers << file;
+    p.frame.mnuFileOpen->trigger();
+    frmNotePad *editor = p.active();
+    editor->Text1->setText(QStringLiteral("after"));
+
+    p.ui.msgBoxAnswers << MsgBoxResult::Cancel;
+    editor->mnuFileClose->trigger();
+    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The text in [") + file.toUpper()
+                                               + QStringLiteral("] has changed.\r\nDo you want to save the changes?"));
+    QCOMPARE(p.ui.messages.last().style, 51);
+    QCOMPARE(p.ui.messages.last().title, p.frame.windowTitle());
+    QCOMPARE(p.editorCount(), 1);
+    QVERIFY(p.frame.gEditorStates[editor->slot()].Modified);
+
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    editor->mnuFileClose->trigger();
+    QCOMPARE(p.editorCount(), 0);
+    QCOMPARE(bytesOf(file), QByteArray("before"));
+
+    p.ui.fileAnswers << file;
+    p.frame.mnuFileOpen->trigger();
+    editor = p.active();
+    editor->Text1->setText(QStringLiteral("saved on close"));
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    const int dialogs = p.ui.fileDialogs.size();
+    editor->mnuFileClose->trigger();
+    QCOMPARE(p.ui.fileDialogs.size(), dialogs);
+    QCOMPARE(bytesOf(file), QByteArray("saved on close"));
+    QCOMPARE(p.editorCount(), 0);
+}
+
+void tst_FileCommands::frameCloseAsksEveryEditorInTurn()
+{
+    Program p;
+    const QString a = path(QStringLiteral("a.txt"));
+    const QString b = path(QStringLiteral("b.txt"));
+    writeBytes(a, "a");
+    writeBytes(b, "b");
+    p.ui.fileAnswers << a << b;
+    p.frame.mnuFileOpen->trigger();
+    frmNotePad *first = p.active();
+    p.frame.ActiveForm()->mnuFileOpen->trigger();
+    frmNotePad *second = p.active();
+    first->Text1->setText(QStringLiteral("inactive editor's text"));
+    second->Text1->setText(QStringLiteral("active editor's text"));
+    p.frame.gEditorStates[1].Modified = false;
+
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes << MsgBoxResult::No;
+    p.frame.close();
+    QCOMPARE(p.ui.messages.size(), 2);
+    QVERIFY(p.ui.messages[0].prompt.contains(a.toUpper()));
+    QVERIFY(p.ui.messages[1].prompt.contains(b.toUpper()));
+    QCOMPARE(bytesOf(a), QByteArray("inactive editor's text"));
+    QCOMPARE(bytesOf(b), QByteArray("b"));
+    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    QCOMPARE(p.ui.endProgramCalls, 1);
+}
+
+void tst_FileCommands::frameCloseCancelKeepsEverything()
+{
+    Program p;
+    const QString a = path(QStringLiteral("first.txt"));
+    frmNotePad *first = p.active();
+    frmNotePad *second = p.frame.OpenNewEditor();
+    first->Text1->setText(QStringLiteral("one"));
+    second->Text1->setText(QStringLiteral("two"));
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes << MsgBoxResult::Cancel;
+    p.ui.fileAnswers << a;
+    second->mnuFileExit->trigger();
+    QCOMPARE(p.editorCount(), 2);
+    QVERIFY(p.frame.gEditorStates.AnyEditorOpen());
+    QCOMPARE(p.ui.endProgramCalls, 0);
+    // The editor answered Yes was saved already; the other stays modified.
+    QCOMPARE(bytesOf(a), QByteArray("one"));
+    QCOMPARE(first->Caption(), a.toUpper());
+    QVERIFY(p.frame.gEditorStates[2].Modified);
+    // A later close asks again.
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    second->mnuFileClose->trigger();
+    QCOMPARE(p.ui.messages.size(), 3);
+}
+
+void tst_FileCommands::failedSaveInClosePromptKeepsEditor()
+{
+    Program p;
+    frmNotePad *editor = p.active();
+    editor->Text1->setText(QStringLiteral("precious"));
+    // A failed write keeps the editor open and modified.
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    p.ui.fileAnswers << path(QStringLiteral("missing/folder/x.txt"));
+    editor->mnuFileClose->trigger();
+    QCOMPARE(p.editorCount(), 1);
+    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QCOMPARE(p.ui.messages.last().style, 48);
+    // So does a cancelled save dialog, and the frame's close is called off.
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    p.frame.close();
+    QCOMPARE(p.editorCount(), 1);
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("precious"));
+    QCOMPARE(p.ui.endProgramCalls, 0);
+}
+
+void tst_FileCommands::recentListKeepsLastFour()
+{
+    Program p;
+    QStringList files;
+    for (const char *name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) {
+        files << path(QString::fromLatin1(name));
+        writeBytes(files.last(), name);
+        p.ui.fileAnswers << files.last();
+        p.frame.ActiveForm()->mnuFileOpen->trigger();
+    }
+    const QStringList expected{files[4], files[3], files[2], files[1]};
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), expected);
+    QVERIFY(p.frame.mnuRecentFile[0]->isVisible());
+    QCOMPARE(recentCaptions(p.active()->mnuRecentFile), expected);
+    QStringList stored;
+    for (const auto &pair : SettingsStore().ReadAllSettings(kRecentSection))
+        stored << pair.second;
+    QCOMPARE(stored, expected);
+
+    // An editor opened with New shows no entries until the next refresh.
+    frmNotePad *fresh = p.frame.OpenNewEditor();
+    QVERIFY(recentCaptions(fresh->mnuRecentFile).isEmpty());
+    QVERIFY(!fresh->mnuRecentFile[0]->isVisible());
+}
+
+void tst_FileCommands::recentListKeepsOrderAndCase()
+{
+    Program p;
+    const QString lower = path(QStringLiteral("x.txt"));
+    const QString other = path(QStringLiteral("y.txt"));
+    writeBytes(lower, "x");
+    writeBytes(other, "y");
+    p.ui.fileAnswers << lower << other << lower;
+    for (int i = 0; i < 3; ++i)
+        p.frame.ActiveForm()->mnuFileOpen->trigger();
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{other, lower}));
+    // Save As of a saved editor offers the path; a different spelling is listed twice.
+    p.ui.fileAnswers << lower.toUpper();
+    p.active()->mnuFileSaveAs->trigger();
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{lower.toUpper(), other, lower}));
+}
+
+void tst_FileCommands::recentEntryWithDeletedFile()
+{
+    Program p;
+    const QString file = path(QStringLiteral("gone.txt"));
+    writeBytes(file, "x");
+    p.ui.fileAnswers << file;
+    p.frame.mnuFileOpen->trigger();
+    QFile::remove(file);
+    const int editors = p.editorCount();
+    p.active()->mnuRecentFile[1]->trigger();
+    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + file);
+    QCOMPARE(p.editorCount(), editors);
+    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{file});
+}
+
+void tst_FileCommands::recentListSurvivesRestart()
+{
+    const QString file = path(QStringLiteral("kept.txt"));
+    writeBytes(file, "kept");
+    {
+        Program p;
+        QVERIFY(!p.frame.mnuRecentFile[0]->isVisible());
+        p.ui.fileAnswers << file;
+        p.frame.mnuFileOpen->trigger();
+    }
+    Program again;
+    QCOMPARE(recentCaptions(again.frame.mnuRecentFile), QStringList{file});
+    QCOMPARE(recentCaptions(again.active()->mnuRecentFile), QStringList{file});
+    again.active()->mnuRecentFile[1]->trigger();
+    QCOMPARE(again.active()->Text1->Text(), QStringLiteral("kept"));
+}
+
+void tst_FileCommands::editImagesShownAgainByDialogOpen()
+{
+    Program p;
+    const QString file = path(QStringLiteral("img.txt"));
+    writeBytes(file, "x");
+    p.active()->mnuFileClose->trigger();
+    QVERIFY(p.frame.gEditButtonsHidden);
+    QVERIFY(p.frame.imgCutButton->isHidden());
+    // The recent list's open leaves them hidden.
+    SettingsStore store;
+    PushRecentFile(store, file);
+    p.frame.mnuRecentFile[1]->setText(file);
+    p.frame.mnuRecentFile[1]->trigger();
+    QVERIFY(p.frame.imgCutButton->isHidden());
+    p.active()->mnuFileClose->trigger();
+    // A dialog open shows them again, even when the file cannot be opened.
+    const QString folder = path(QStringLiteral("dir.txt"));
+    QDir().mkpath(folder);
+    p.ui.fileAnswers << folder;
+    p.frame.mnuFileOpen->trigger();
+    QVERIFY(!p.frame.imgCutButton->isHidden());
+    QVERIFY(!p.frame.imgCopyButton->isHidden());
+    QVERIFY(!p.frame.imgPasteButton->isHidden());
+    QVERIFY(!p.frame.gEditButtonsHidden);
+}
+
+QUILLET_GUI_TEST_MAIN(tst_FileCommands)
+#include "tst_filecommands.moc"
