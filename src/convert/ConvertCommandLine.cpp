@@ -1,0 +1,188 @@
+#include "convert/ConvertCommandLine.h"
+
+#include "convert/ConversionPipeline.h"
+#include "convert/SettingsFile.h"
+#include "files/CodePage.h"
+#include "files/DocumentFile.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+constexpr int kExitFailure = 2;
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// The standard streams as unbuffered binary devices: the bytes go out
+// exactly as they are, and a failed write shows at once.
+bool writeToStream(int descriptor, const QByteArray &bytes)
+{
+    QFile device;
+    if (!device.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle))
+        return false;
+    return device.write(bytes) == bytes.size();
+}
+
+void printLine(int descriptor, const QString &line)
+{
+    writeToStream(descriptor, (line + u'\n').toLocal8Bit());
+}
+
+int fail(const QString &message)
+{
+    printLine(kStandardError, QStringLiteral("quillet convert: ") + message);
+    return kExitFailure;
+}
+
+ReadResult readStandardInput()
+{
+    ReadResult result;
+    QFile device;
+    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        result.error = device.errorString();
+        return result;
+    }
+    result.bytes = device.readAll();
+    if (device.error() != QFileDevice::NoError) {
+        result.error = device.errorString();
+        result.bytes.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+struct Invocation
+{
+    std::optional<QString> settingsFile;
+    QStringList settings; // the --set values, in order
+    bool inPlace = false;
+    std::optional<QString> backupExtension;
+    QStringList inputs;
+};
+
+// Returns the usage error, or an empty string.
+QString parseArguments(const QStringList &arguments, Invocation &invocation)
+{
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
+            invocation.inputs << argument;
+            continue;
+        }
+        const bool takesValue = argument == u"--settings" || argument == u"--set" || argument == u"--backup";
+        if (takesValue && i + 1 >= arguments.size())
+            return QStringLiteral("%1 needs a value").arg(argument);
+        if (argument == u"--") {
+            optionsEnded = true;
+        } else if (argument == u"--settings") {
+            if (invocation.settingsFile)
+                return QStringLiteral("--settings given more than once");
+            invocation.settingsFile = arguments[++i];
+        } else if (argument == u"--set") {
+            invocation.settings << arguments[++i];
+        } else if (argument == u"--in-place") {
+            invocation.inPlace = true;
+        } else if (argument == u"--backup") {
+            invocation.backupExtension = arguments[++i];
+            if (invocation.backupExtension->isEmpty())
+                return QStringLiteral("--backup needs a non-empty extension");
+        } else {
+            return QStringLiteral("unknown option \"%1\"; see quillet --help").arg(argument);
+        }
+    }
+    if (invocation.backupExtension && !invocation.inPlace)
+        return QStringLiteral("--backup works only with --in-place");
+    if (invocation.inPlace) {
+        if (invocation.inputs.isEmpty())
+            return QStringLiteral("--in-place needs at least one FILE");
+        if (invocation.inputs.contains(QStringLiteral("-")))
+            return QStringLiteral("--in-place cannot rewrite standard input");
+    } else if (invocation.inputs.size() != 1) {
+        return QStringLiteral("expected exactly one FILE or - (or --in-place with files)");
+    }
+    return QString();
+}
+
+// Returns the error message, or an empty string.
+QString readOptions(const Invocation &invocation, ConversionOptions &options)
+{
+    if (invocation.settingsFile) {
+        const QString &path = *invocation.settingsFile;
+        const ReadResult read = readWholeFile(path);
+        if (!read.ok)
+            return QStringLiteral("%1: cannot read the settings: %2").arg(path, read.error);
+        const SettingsParseResult parsed = parseSettings(decodeWindows1252(read.bytes), options);
+        if (!parsed.ok)
+            return QStringLiteral("%1: %2").arg(path, parsed.error);
+        options = parsed.options;
+    }
+    for (const QString &setting : invocation.settings) {
+        const QString error = applySettingLine(options, setting);
+        if (!error.isEmpty())
+            return QStringLiteral("--set %1: %2").arg(setting, error);
+    }
+    return QString();
+}
+
+// One file rewritten in place; returns the error message, or an empty string.
+QString convertInPlace(const QString &path, const Invocation &invocation,
+                       const ConversionOptions &options)
+{
+    const ReadResult read = readWholeFile(path);
+    if (!read.ok)
+        return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
+    const QByteArray converted = convertWindows1252(read.bytes, options);
+    if (invocation.backupExtension) {
+        const QString backup = path + *invocation.backupExtension;
+        const WriteResult written = writeFileAtomically(backup, read.bytes);
+        if (!written.ok)
+            return QStringLiteral("%1: cannot write the backup %2: %3; the file is unchanged")
+                .arg(path, backup, written.error);
+    }
+    const WriteResult written = writeFileAtomically(path, converted);
+    if (!written.ok)
+        return QStringLiteral("%1: cannot write: %2; the file is unchanged").arg(path, written.error);
+    printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(read.bytes.size(), converted.size()));
+    return QString();
+}
+
+} // namespace
+
+int runConvertCommand(const QStringList &arguments)
+{
+    Invocation invocation;
+    if (const QString error = parseArguments(arguments, invocation); !error.isEmpty())
+        return fail(error);
+    ConversionOptions options;
+    if (const QString error = readOptions(invocation, options); !error.isEmpty())
+        return fail(error);
+
+    if (invocation.inPlace) {
+        // A file that fails is reported and the others are still converted.
+        int status = 0;
+        for (const QString &path : invocation.inputs) {
+            if (const QString error = convertInPlace(path, invocation, options); !error.isEmpty())
+                status = fail(error);
+        }
+        return status;
+    }
+
+    const QString &input = invocation.inputs.constFirst();
+    const bool fromStandardInput = input == u"-";
+    const ReadResult read = fromStandardInput ? readStandardInput() : readWholeFile(input);
+    if (!read.ok)
+        return fail(QStringLiteral("%1: cannot read: %2")
+                        .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));
+    const QByteArray converted = convertWindows1252(read.bytes, options);
+    if (!writeToStream(kStandardOutput, converted))
+        return fail(QStringLiteral("cannot write to standard output"));
+    printLine(kStandardError, bytesLabel(read.bytes.size(), converted.size()));
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+// `quillet convert [--settings FILE] [--set KEY=VALUE]... [--in-place [--backup EXT]] [FILE|-]...`
+// The arguments are those after the word "convert". Runs the Convert!
+// clean-up on Windows-1252 bytes without a display:
+// - without --in-place, exactly one input (FILE, or - for standard input);
+//   the result goes to standard output, "Bytes: before N | after M" to
+//   standard error;
+// - with --in-place, every FILE is replaced atomically (FILE+EXT keeps the
+//   original bytes with --backup EXT) and "FILE: Bytes: before N | after M"
+//   goes to standard output.
+// "--" ends the options, so a file named like an option can follow.
+// Returns 0 on success; 2 for bad usage, an unknown key or value, or a file
+// that cannot be read or written, with a one-line message on standard error.
+int runConvertCommand(const QStringList &arguments);
