@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace {
 
 QFont designFont(bool bold)
@@ -49,6 +51,8 @@ frmFind::frmFind(frmMDI &frame)
     Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1", twipsRect(120, 240, 975, 255, this));
     Text1 = place(new QLineEdit(this), "Text1", twipsRect(1200, 210, 2415, 285, this), "Text to Find");
     Label1->setBuddy(Text1);
+    // A selected block of any length presets the search whole.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     cmdFind = place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
                     twipsRect(3720, 120, 1092, 372, this), "Start Search");
     cmdFind->setDefault(true);
