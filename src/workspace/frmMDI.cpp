@@ -1,5 +1,6 @@
 #include "workspace/frmMDI.h"
 
+#include "editing/EditCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
 #include "ui/Twips.h"
@@ -16,6 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,10 +133,11 @@ void frmMDI::createToolbar()
     connect(imgFileNewButton, &ImageButton::clicked, this, [this] { OpenNewEditor(); });
     connect(imgFileOpenButton, &ImageButton::clicked, this, [this] { OpenFileWithDialog(*this, kWebFilter); });
 
+    connect(imgCutButton, &ImageButton::clicked, this, [this] { CutSelection(*this); });
+    connect(imgCopyButton, &ImageButton::clicked, this, [this] { CopySelection(*this); });
+    connect(imgPasteButton, &ImageButton::clicked, this, [this] { PasteClipboard(*this); });
     // Commands that are not built yet stay visible but cannot be chosen.
-    for (QWidget *control : {static_cast<QWidget *>(imgCutButton),
-                             static_cast<QWidget *>(imgCopyButton), static_cast<QWidget *>(imgPasteButton),
-                             static_cast<QWidget *>(Command1), static_cast<QWidget *>(frmConvertButton),
+    for (QWidget *control : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(frmConvertButton),
                              static_cast<QWidget *>(Command2)})
         control->setEnabled(false);
 }
@@ -207,6 +212,14 @@ frmNotePad *frmMDI::gEditors(int slot)
         element = new frmNotePad(*this);
         QMdiSubWindow *window = mdiArea->addSubWindow(element);
         window->setWindowIcon(windowIcon());
+        // New editors open at three quarters of the area, each a step below
+        // and right of the one before, as cascaded windows are.
+        const QSize area = mdiArea->viewport()->size();
+        window->resize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 160));
+        const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        const int count = int(mdiArea->subWindowList().size()) - 1;
+        const int room = std::max(1, std::min(area.width() - window->width(), area.height() - window->height()) / step);
+        window->move((count % room) * step, (count % room) * step);
         window->show();
         mdiArea->setActiveSubWindow(window);
     }

@@ -1,5 +1,7 @@
 #include "workspace/frmNotePad.h"
 
+#include "editing/EditCommands.h"
+#include "editing/FindCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
 #include "ui/UiServices.h"
@@ -139,11 +141,14 @@ void frmNotePad::createMenus()
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmNotePad::fillWindowList);
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { m_frame.ShowAboutBox(); });
 
-    // Commands that are not built yet stay visible but cannot be chosen.
-    for (QAction *item : {mnuEditCut, mnuEditCopy,
-                          mnuEditPaste, mnuEditDelete, mnuEditSelectAll, mnuEditTime, mnuSearchFind,
-                          mnuSearchFindNext})
-        item->setEnabled(false);
+    connect(mnuEditCut, &QAction::triggered, this, [this] { CutSelection(m_frame); });
+    connect(mnuEditCopy, &QAction::triggered, this, [this] { CopySelection(m_frame); });
+    connect(mnuEditPaste, &QAction::triggered, this, [this] { PasteClipboard(m_frame); });
+    connect(mnuEditDelete, &QAction::triggered, this, [this] { DeleteSelection(m_frame); });
+    connect(mnuEditSelectAll, &QAction::triggered, this, [this] { SelectAll(m_frame); });
+    connect(mnuEditTime, &QAction::triggered, this, [this] { InsertTimeDate(*this); });
+    connect(mnuSearchFind, &QAction::triggered, this, [this] { FindCommand(*this); });
+    connect(mnuSearchFindNext, &QAction::triggered, this, [this] { FindNextCommand(*this); });
 }
 
 QList<QMenu *> frmNotePad::menus() const
