@@ -5,7 +5,9 @@
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -82,6 +84,10 @@ private slots:
     void aboutBoxText();
     void textBoxFillsEditor();
     void windowListActivatesChosenEditor();
+    void editorMenuItems_data();
+    void editorMenuItems();
+    void frameMenuItems();
+    void controlsCarryAccessibleNames();
 };
 
 void tst_Frame::startsWithOneUntitledEditor()
@@ -406,6 +412,102 @@ void tst_Frame::windowListActivatesChosenEditor()
                                   QStringLiteral("&3 Untitled:3")}));
     firstItem->trigger();
     QCOMPARE(p.frame.ActiveForm(), first);
+}
+
+void tst_Frame::editorMenuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    const auto row = [](const char *menu, const char *item, const char *caption, QKeySequence key = {}) {
+        QTest::newRow(item) << QString::fromLatin1(menu) << QString::fromLatin1(item)
+                            << QString::fromLatin1(caption) << key;
+    };
+    row("mnuFile", "mnuFileNew", "&New");
+    row("mnuFile", "mnuFileOpen", "&Open...");
+    row("mnuFile", "mnuFileClose", "&Close");
+    row("mnuFile", "mnuFileSave", "&Save");
+    row("mnuFile", "mnuFileSaveAs", "Save &As...");
+    row("mnuFile", "mnuFileExit", "E&xit");
+    row("mnuEdit", "mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
+    row("mnuEdit", "mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    row("mnuEdit", "mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    row("mnuEdit", "mnuEditDelete", "De&lete", QKeySequence(Qt::Key_Delete));
+    row("mnuEdit", "mnuEditSelectAll", "Select &All");
+    row("mnuEdit", "mnuEditTime", "Time/&Date");
+    row("mnuSearch", "mnuSearchFind", "&Find");
+    row("mnuSearch", "mnuSearchFindNext", "Find &Next", QKeySequence(Qt::Key_F3));
+    row("mnuOptions", "mnuOptionsToolbar", "&Toolbar");
+    row("mnuWindow", "mnuWindowCascade", "&Cascade");
+    row("mnuWindow", "mnuWindowTile", "&Tile");
+    row("mnuWindow", "mnuWindowArrange", "&Arrange Icons");
+    row("mnuHelp", "mnuHelpAbout", "&About");
+}
+
+void tst_Frame::editorMenuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    Program p;
+    frmNotePad *editor = p.frame.ActiveForm();
+    auto *owner = editor->findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    QAction *action = nullptr;
+    for (QAction *candidate : owner->actions()) {
+        if (candidate->objectName() == item)
+            action = candidate;
+    }
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QVERIFY(action->isVisible());
+    QVERIFY(action->isEnabled());
+    QStringList titles;
+    for (QMenu *m : editor->menus())
+        titles << m->title();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window", "&Help"}));
+    QCOMPARE(editor->mnuFont->title(), QStringLiteral("&Font"));
+    QCOMPARE(editor->mnuRecentFile.size(), 6);
+    QVERIFY(editor->mnuRecentFile[0]->isSeparator());
+    for (int i = 1; i <= 5; ++i) {
+        QCOMPARE(editor->mnuRecentFile[i]->text(), QStringLiteral("RecentFile%1").arg(i));
+        QVERIFY(!editor->mnuRecentFile[i]->isVisible());
+    }
+}
+
+void tst_Frame::frameMenuItems()
+{
+    Program p;
+    QStringList captions;
+    for (QAction *action : p.frame.mnuFile->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(captions, (QStringList{"&New", "&Open", "E&xit", "-", "-", "RecentFile1", "RecentFile2",
+                                    "RecentFile3", "RecentFile4", "RecentFile5"}));
+    QCOMPARE(p.frame.mnuOptionsToolbar->text(), QStringLiteral("&Toolbar"));
+    QCOMPARE(p.frame.mnuHelpAbout->text(), QStringLiteral("&About"));
+    QCOMPARE(p.frame.Command1->text(), QStringLiteral("Settings"));
+    QCOMPARE(p.frame.frmConvertButton->text(), QStringLiteral("Convert!"));
+    QCOMPARE(p.frame.Command2->text(), QStringLiteral("&XML Differ"));
+    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes:"));
+    QVERIFY(p.frame.windowTitle().startsWith(QStringLiteral("Tarnwick Quillet ")));
+}
+
+void tst_Frame::controlsCarryAccessibleNames()
+{
+    Program p;
+    const auto nameOf = [](QObject *object) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(nameOf(p.frame.imgFileNewButton), QStringLiteral("New File"));
+    QCOMPARE(nameOf(p.frame.imgPasteButton), QStringLiteral("Paste"));
+    QCOMPARE(nameOf(p.frame.frmConvertButton), QStringLiteral("Convert!"));
+    frmNotePad *editor = p.frame.OpenNewEditor();
+    QCOMPARE(nameOf(editor->Text1), QStringLiteral("Untitled:2"));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_Frame)
