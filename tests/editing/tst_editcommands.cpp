@@ -1,5 +1,6 @@
 #include "editing/EditCommands.h"
 #include "support/ScriptedUiServices.h"
+#include "workspace/ImageButton.h"
 #include "support/TestMain.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -41,6 +42,10 @@ private slots:
     void cutAndPasteAcrossEditors();
     void copyNothingThenPasteDeletesSelection();
     void noEditorOpenDoesNothing();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void toolbarImagesRunTheCommands();
+    void toolbarImagesWithNoEditorDoNothing();
 };
 
 void tst_EditCommands::command_data()
@@ -170,6 +175,82 @@ void tst_EditCommands::noEditorOpenDoesNothing()
     SelectAll(program.frame);
     QCOMPARE(program.ui.clipboard, QStringLiteral("kept"));
     QVERIFY(!program.frame.ActiveForm());
+}
+
+void tst_EditCommands::keysRunTheCommands_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<QString>("expectedClipboard");
+
+    // The clipboard starts as "clip" and the texts differ from what the text
+    // box would do on its own (its paste, its Del of a single CR).
+    QTest::newRow("Ctrl+X") << QKeySequence(Qt::CTRL | Qt::Key_X) << "hello world" << 6 << 5 << "hello "
+                            << "world";
+    QTest::newRow("Ctrl+C: nothing selected") << QKeySequence(Qt::CTRL | Qt::Key_C) << "hello" << 1 << 0
+                                              << "hello" << "";
+    QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V) << "a-b" << 1 << 1 << "aclipb" << "clip";
+    QTest::newRow("Del: lone CR with the next character")
+        << QKeySequence(Qt::Key_Delete) << "a\rbc" << 1 << 0 << "ac" << "clip";
+    QTest::newRow("Del: CR LF as one") << QKeySequence(Qt::Key_Delete) << "a\r\nb" << 1 << 0 << "ab" << "clip";
+    QTest::newRow("Del: at the very end") << QKeySequence(Qt::Key_Delete) << "ab" << 2 << 0 << "ab" << "clip";
+}
+
+void tst_EditCommands::keysRunTheCommands()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expectedText);
+    QFETCH(QString, expectedClipboard);
+
+    Program program;
+    program.prepare(text, selStart, selLength);
+    program.ui.clipboard = QStringLiteral("clip");
+    program.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.frame));
+    TextBox *box = program.editor()->Text1;
+    box->setFocus();
+
+    QTest::keySequence(box, keys);
+    QCOMPARE(box->Text(), expectedText);
+    QCOMPARE(program.ui.clipboard, expectedClipboard);
+}
+
+void tst_EditCommands::toolbarImagesRunTheCommands()
+{
+    Program program;
+    program.prepare(QStringLiteral("hello world"), 6, 5);
+    program.ui.clipboard = QStringLiteral("old");
+
+    QTest::mouseClick(program.frame.imgCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(program.ui.clipboard, QStringLiteral("world"));
+    QTest::mouseClick(program.frame.imgCutButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(program.editor()->Text1->Text(), QStringLiteral("hello "));
+    program.editor()->Text1->setSelStart(0);
+    QTest::mouseClick(program.frame.imgPasteButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(program.editor()->Text1->Text(), QStringLiteral("worldhello "));
+}
+
+void tst_EditCommands::toolbarImagesWithNoEditorDoNothing()
+{
+    Program program;
+    program.editor()->unload();
+    QVERIFY(!program.frame.ActiveForm());
+    // As after an open whose file could not be read: images shown, no editor.
+    program.frame.setEditImagesVisible(true);
+    program.ui.clipboard = QStringLiteral("kept");
+
+    for (ImageButton *image : {program.frame.imgCutButton, program.frame.imgCopyButton,
+                               program.frame.imgPasteButton})
+        QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(program.ui.clipboard, QStringLiteral("kept"));
+    QVERIFY(!program.frame.ActiveForm());
+    QVERIFY(program.ui.messages.isEmpty());
 }
 
 QUILLET_GUI_TEST_MAIN(tst_EditCommands)

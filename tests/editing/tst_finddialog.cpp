@@ -106,6 +106,7 @@ private slots:
     void findNextOpensDialogBeforeAnySearch();
     void findNextRepeatsWithoutDialog();
     void cancelThenFindNextSearchesFromCaret();
+    void f3TypedInEditor();
     void longTextBeyond16Bits();
     void noEditorFindsNothing();
 };
@@ -494,6 +495,27 @@ void tst_FindDialog::cancelThenFindNextSearchesFromCaret()
     QVERIFY(program.ui.messages.isEmpty());
     FindNextCommand(*program.editor());
     QCOMPARE(SELECTION(program), qMakePair(3, 2));
+}
+
+void tst_FindDialog::f3TypedInEditor()
+{
+    Program program;
+    program.prepare(QStringLiteral("ab ab"), 0);
+    program.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.frame));
+    program.box()->setFocus();
+    program.whenFindOpens([](frmFind &dialog) {
+        type(dialog, QStringLiteral("ab"));
+        dialog.cmdcancel->click();
+    });
+    QTest::keyClick(program.box(), Qt::Key_F3);
+    QCOMPARE(program.ui.modalDialogs.size(), 1);
+    QCOMPARE(SELECTION(program), qMakePair(0, 0));
+    QTest::keyClick(program.box(), Qt::Key_F3);
+    QCOMPARE(SELECTION(program), qMakePair(0, 2));
+    QTest::keyClick(program.box(), Qt::Key_F3);
+    QCOMPARE(SELECTION(program), qMakePair(3, 2));
+    QCOMPARE(program.ui.modalDialogs.size(), 1);
 }
 
 void tst_FindDialog::longTextBeyond16Bits()
