@@ -1,0 +1,75 @@
+// Find Next as the user runs it: through the active editor's text box of a
+// real frame, 10 million characters, the match at the far end of the search.
+// Adds reading the text out of the widget and selecting the match to the
+// search itself. Runs headless.
+
+#include "editing/FindCommands.h"
+#include "ui/QtUiServices.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmMDI.h"
+#include "workspace/frmNotePad.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString makeDocument(qsizetype matchAt)
+{
+    const QString line = QStringLiteral(
+        "<p class=\"body\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, "
+        "sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.</p>\r\n");
+    const qsizetype size = 10 * 1000 * 1000;
+    QString doc;
+    doc.reserve(size);
+    while (doc.size() + line.size() <= size)
+        doc += line;
+    doc += QString(size - doc.size(), u' ');
+    doc.replace(matchAt >= 0 ? matchAt : size + matchAt, 11, QStringLiteral("Needle Word"));
+    return doc;
+}
+
+void findNextInEditor(benchmark::State &bench, int matchCase, int direction)
+{
+    frmMDI frame;
+    frame.load();
+    TextBox *box = frame.ActiveForm()->Text1;
+    const int size = 10 * 1000 * 1000;
+    box->setText(makeDocument(direction == 1 ? -100 : 100));
+    const int caret = direction == 1 ? 0 : size;
+    const int expected = direction == 1 ? size - 100 : 100;
+    frame.Find.gSearchText = matchCase ? QStringLiteral("Needle Word") : QStringLiteral("nEEDLE wORD");
+    frame.Find.gSearchMatchCase = matchCase;
+    frame.Find.gSearchDirection = direction;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        box->setSelStart(caret);
+        frame.Find.gNewSearch = true;
+        bench.ResumeTiming();
+        FindNextMatch(frame);
+        if (box->SelStart() != expected)
+            bench.SkipWithError("wrong match");
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(findNextInEditor, down_matchCase, 1, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findNextInEditor, down_caseBlind, 0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findNextInEditor, up_matchCase, 1, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(findNextInEditor, up_caseBlind, 0, 0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QtUiServices services;
+    setUiServices(&services);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setUiServices(nullptr);
+    return 0;
+}
