@@ -417,7 +417,9 @@ void tst_FindDialog::freshDialogEachTime()
     QPointer<QDialog> first;
     program.whenFindOpens([&](frmFind &dialog) {
         first = &dialog;
+        dialog.show();
         type(dialog, QStringLiteral("unsaved"));
+        dialog.close();
     });
     program.whenFindOpens([&](frmFind &dialog) {
         // The close box kept no text, so the new dialog starts from the stored one.
