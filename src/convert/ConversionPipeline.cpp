@@ -56,6 +56,7 @@ inline char16_t code(char16_t unit) { return unit; }
 inline char16_t code(char unit) { return static_cast<unsigned char>(unit); }
 
 inline bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+inline bool isBlankOrLF(char16_t c) { return c <= u' ' && (c == u' ' || c == u'\t' || c == kLF); }
 
 const EntityRow *rowOfCharacter(char16_t c)
 {
@@ -254,16 +255,11 @@ Text tidyBlanksAndLines(const Text &work, const ConversionOptions &options)
             i = j;
             continue;
         }
-        qsizetype j = i + 1;
-        while (j < end) {
-            const char16_t d = code(s[j]);
-            if (d == kLF || isBlank(d))
-                break;
-            ++j;
-        }
-        w = std::copy(s + i, s + j, w);
+        // Anything else is copied as it is, up to the next blank or LF.
+        do {
+            *w++ = s[i++];
+        } while (i < end && !isBlankOrLF(code(s[i])));
         afterLineEnd = false;
-        i = j;
     }
     out.resize(w - outBegin);
     return out;
