@@ -1,0 +1,171 @@
+#include "files/CodePage.h"
+#include "xmldiff/NodeExistence.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral(QUILLET_TEST_DATA "/xmldiff/");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs `quillet xml-diff ...` with no display and a platform plugin that
+// does not exist: the command must not need one.
+Run runCommand(const QStringList &arguments, const QString &outputFile = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start(QStringLiteral(QUILLET_BINARY), QStringList{QStringLiteral("xml-diff")} + arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestXmlDiffCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        write(QStringLiteral("old.xml"), "<r>\n  <b id='1' name='n'/>\n  <c x='1'/>\n  <!-- c -->\n</r>\n");
+        write(QStringLiteral("same.xml"), "<r><!-- other --><c x='1'/><b id='2' name='n'/></r>");
+        write(QStringLiteral("new.xml"), "<r><b id='2' name='m'/><c x='2'/></r>");
+        write(QStringLiteral("-dash.xml"), "<r><b id='9' name='n'/></r>");
+        write(QStringLiteral("broken.xml"), "<r>\n  <b>\n</r>\n");
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+
+        const QString old = m_dir.filePath(QStringLiteral("old.xml"));
+        const QString same = m_dir.filePath(QStringLiteral("same.xml"));
+        const QString changed = m_dir.filePath(QStringLiteral("new.xml"));
+        const QString dash = m_dir.filePath(QStringLiteral("-dash.xml"));
+        const QByteArray all = "child 0\r\nb\r\nchild 1\r\nc\r\nchild 2\r\n#comment\r\n";
+
+        QTest::newRow("nothing reported") << QStringList{old, same} << 0 << QByteArray();
+        QTest::newRow("reports, CR LF") << QStringList{old, changed} << 1 << all;
+        QTest::newRow("--ignore NAMES")
+            << QStringList{QStringLiteral("--ignore"), QStringLiteral("id;name;x"), old, changed} << 1
+            << QByteArray("child 2\r\n#comment\r\n");
+        QTest::newRow("--ignore=NAMES")
+            << QStringList{QStringLiteral("--ignore=id;name;x"), old, changed} << 1
+            << QByteArray("child 2\r\n#comment\r\n");
+        QTest::newRow("--ignore after the files") << QStringList{old, same, QStringLiteral("--ignore"), QString()} << 1
+                                                  << QByteArray("child 0\r\nb\r\n");
+        QTest::newRow("empty ignore list compares ids")
+            << QStringList{QStringLiteral("--ignore="), old, same} << 1 << QByteArray("child 0\r\nb\r\n");
+        QTest::newRow("-- ends the options")
+            << QStringList{QStringLiteral("--"), dash, old} << 0 << QByteArray();
+        QTest::newRow("Windows-1252 bytes")
+            << QStringList{kData + "enc-utf8.xml", kData + "enc-latin1.xml"} << 1
+            << QByteArray("child 0\r\ngr\xf6\xdf" "e\r\n");
+    }
+
+    void results()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        const Run run = runCommand(arguments);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // The command prints the bytes the DiffLog.txt editor would save.
+    void sameBytesAsTheEditor()
+    {
+        const QString path1 = m_dir.filePath(QStringLiteral("old.xml"));
+        const QString path2 = m_dir.filePath(QStringLiteral("new.xml"));
+        const Run run = runCommand({path1, path2});
+        QCOMPARE(run.out, encodeWindows1252(compareNodeExistence(path1, path2).logText()));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("err");
+
+        const QString old = m_dir.filePath(QStringLiteral("old.xml"));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.xml"));
+        const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));
+        const QByteArray usage = "\nusage: quillet xml-diff [--ignore NAMES] FILE1 FILE2\n";
+
+        QTest::newRow("file 2 not well-formed")
+            << QStringList{old, broken}
+            << QByteArray("quillet xml-diff: " + broken.toLocal8Bit()
+                          + ":3:5: The file is not well-formed XML: Opening and ending tag mismatch: b line 2 and r.\n");
+        QTest::newRow("file 1 missing")
+            << QStringList{missing, old}
+            << QByteArray("quillet xml-diff: " + missing.toLocal8Bit()
+                          + ": The file cannot be opened: No such file or directory.\n");
+        QTest::newRow("no files") << QStringList{}
+                                  << QByteArray("quillet xml-diff: two files are needed, 0 given") + usage;
+        QTest::newRow("one file") << QStringList{old}
+                                  << QByteArray("quillet xml-diff: two files are needed, 1 given") + usage;
+        QTest::newRow("three files") << QStringList{old, old, old}
+                                     << QByteArray("quillet xml-diff: two files are needed, 3 given") + usage;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--ignored"), old, old}
+                                        << QByteArray("quillet xml-diff: unknown option --ignored") + usage;
+        QTest::newRow("--ignore without a value") << QStringList{old, old, QStringLiteral("--ignore")}
+                                                  << QByteArray("quillet xml-diff: --ignore needs a value") + usage;
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, err);
+        const Run run = runCommand(arguments);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.exitCode, 2);
+    }
+
+    void outputThatCannotBeWritten()
+    {
+        const Run run = runCommand({m_dir.filePath(QStringLiteral("old.xml")), m_dir.filePath(QStringLiteral("new.xml"))},
+                                   QStringLiteral("/dev/full"));
+        QCOMPARE(run.err, QByteArray("quillet xml-diff: cannot write to standard output\n"));
+        QCOMPARE(run.exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlDiffCommand)
+#include "tst_xmldiffcommand.moc"
