@@ -1,0 +1,115 @@
+#pragma once
+
+#include "convert/ConversionOptions.h"
+#include "ui/UiServices.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The Convert settings dialog. It holds the options of the Convert!
+// clean-up in its controls; the conversion reads them through options()
+// whenever it runs, so a change counts at once. "&OK" only hides the
+// dialog; its close box unloads it, so the next use starts from the
+// defaults. Load Settings and Save Settings read and write settings files
+// (KEY=VALUE lines). The frames for comments, meta tags, special
+// characters, CSS, XHTML, backup and line wrap keep their state but do not
+// change the conversion yet.
+class frmConvSet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Builds the dialog with its controls at their defaults, not shown.
+    explicit frmConvSet(QWidget *parent = nullptr);
+
+    // The seven option values as the controls show them now.
+    ConversionOptions options() const;
+    // Sets the controls of the seven option values.
+    void setOptions(const ConversionOptions &options);
+
+    // The text of the settings file last loaded or saved, each line ended by CR LF.
+    QString mSettingsText;
+
+    // The dialog's own file-dialog object; keeps the file chosen last.
+    CommonDialog CommonDialog1;
+
+    QGroupBox *Frame4 = nullptr;
+    QCheckBox *frmCheckRemoveSpacesBeforeCR = nullptr;
+    QCheckBox *frmCheckRemoveMultipleSpacesInTags = nullptr;
+    QCheckBox *frmCheckRemoveInsertions = nullptr;
+    QCheckBox *frmCheckRemoveAllMultipleSpaces = nullptr;
+    QCheckBox *frmCheckRemoveEmptyLines = nullptr;
+
+    QGroupBox *Frame3 = nullptr;
+    QRadioButton *frmOptCRWin = nullptr;
+    QRadioButton *frmOptCRLinux = nullptr;
+
+    QGroupBox *Frame1 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *frmOptUmlauteToHTML = nullptr;
+    QRadioButton *frmOptUmlauteToASCII = nullptr;
+
+    QGroupBox *Frame5 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QCheckBox *Check6 = nullptr;
+
+    QGroupBox *Frame9 = nullptr;
+    QCheckBox *Check10 = nullptr;
+    QCheckBox *Check11 = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    QLabel *lblFileName = nullptr;
+    QLabel *Label2 = nullptr;
+
+    QGroupBox *Frame8 = nullptr;
+    QLineEdit *Text4 = nullptr;
+
+    QGroupBox *Frame2 = nullptr;
+    QRadioButton *Option5 = nullptr;
+    QRadioButton *Option6 = nullptr;
+    QRadioButton *Option11 = nullptr;
+
+    QGroupBox *Frame6 = nullptr;
+    QCheckBox *Check7 = nullptr;
+    QCheckBox *Check8 = nullptr;
+
+    QGroupBox *Frame7 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check3 = nullptr;
+    QCheckBox *Check14 = nullptr;
+
+    QGroupBox *Frame10 = nullptr;
+    QCheckBox *Check4 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QCheckBox *Check9 = nullptr;
+
+    QPushButton *Command5 = nullptr; // "&OK"
+    QPushButton *Command2 = nullptr; // "&Convert"
+    QPushButton *Command4 = nullptr; // "Con&vert && Save"
+    QPushButton *Command1 = nullptr; // "&Load Settings"
+    QPushButton *Command3 = nullptr; // "&Save Settings"
+
+signals:
+    // "&Convert": convert the active editor as Convert! does.
+    void convertRequested();
+    // "Con&vert && Save": convert the active editor, then save it as Save does.
+    void convertAndSaveRequested();
+
+private:
+    void Command5Click();
+    void Command1Click();
+    void Command3Click();
+    // Steps shared by Load and Save: filter, flag, dialog, title. False when
+    // the user cancelled or chose no file.
+    bool chooseSettingsFile(bool save);
+    // Reads the chosen file into mSettingsText; false (after telling the user) when it cannot.
+    bool readSettingsText();
+};
