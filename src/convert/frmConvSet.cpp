@@ -17,9 +17,13 @@ namespace {
 const QString kSettingsFilter = QStringLiteral(
     "HTML Files (*.htm*)|*.htm*|PHP Files (*.php*)|*.php|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
+// The captions were laid out for an 8-point MS Sans Serif; where it is
+// missing, a sans serif of similar width keeps them inside their twips.
 QFont designFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;
@@ -108,7 +112,7 @@ frmConvSet::frmConvSet(QWidget *parent)
 
     // Right column and top right.
     lblFileName = place(new QLabel(this), "lblFileName", this, 4920, 240, 5895, 255);
-    Label2 = place(new QLabel(QStringLiteral("quillet@tarnwick.example\nhttps://tarnwick.example/quillet\n"
+    Label2 = place(new QLabel(QStringLiteral("quillet@tarnwick.example\ntarnwick.example/quillet\n"
                                              "Ohne Gewähr - no warranty."),
                               this),
                    "Label2", this, 3120, 840, 2175, 855);
