@@ -5,15 +5,10 @@
 #include <QHash>
 #include <QVarLengthArray>
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
-#include <utility>
 #include <vector>
 
 IgnoreList::IgnoreList()
@@ -82,50 +77,6 @@ XmlReadResult loadChildren(const QString &path, QList<Child> &children)
     });
 }
 
-// Memory for the index, which is touched at random: in 2 MB pages where the
-// system offers them, so that most lookups are spared a TLB miss as well as
-// a cache miss.
-class LargeBuffer
-{
-public:
-    static constexpr size_t kPage = size_t(2) << 20;
-    enum Fill { Uninitialized, Zeroed };
-
-    explicit LargeBuffer(size_t bytes, Fill fill)
-        : m_size((bytes + kPage - 1) / kPage * kPage)
-        , m_data(static_cast<char *>(std::aligned_alloc(kPage, m_size)))
-    {
-        if (!m_data)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        madvise(m_data, m_size, MADV_HUGEPAGE);
-#endif
-        if (fill == Zeroed)
-            std::memset(m_data, 0, m_size);
-    }
-    ~LargeBuffer() { std::free(m_data); }
-    LargeBuffer(LargeBuffer &&other) noexcept
-        : m_size(std::exchange(other.m_size, 0))
-        , m_data(std::exchange(other.m_data, nullptr))
-    {
-    }
-    LargeBuffer(const LargeBuffer &) = delete;
-    LargeBuffer &operator=(const LargeBuffer &) = delete;
-    LargeBuffer &operator=(LargeBuffer &&other) noexcept
-    {
-        std::swap(m_size, other.m_size);
-        std::swap(m_data, other.m_data);
-        return *this;
-    }
-
-    char *data() const { return m_data; }
-    size_t size() const { return m_size; }
-
-private:
-    size_t m_size;
-    char *m_data;
-};
-
 // --- The fast comparison ----------------------------------------------------
 
 // Byte order; the first bytes decide most comparisons of attribute names
@@ -146,17 +97,18 @@ struct Pair
     QByteArrayView value; // empty when the base name is ignored
 };
 
+using Pairs = QVarLengthArray<Pair, 16>;
+
 // A child reduced to what decides equality: its node name and its attribute
 // pairs, sorted, with the values of ignored base names blanked (they never
 // decide anything). Encoded as NUL-terminated strings: the name, then base
 // name and value of each pair. XML text holds no NUL, so the encoding is
 // unambiguous and the attribute count follows from it.
-class ChildKey
+class KeyBuilder
 {
 public:
     void build(const XmlChildView &child, const IgnoreList &ignore)
     {
-        m_name = child.name;
         m_pairs.resize(qsizetype(child.attributes.size()));
         for (qsizetype i = 0; i < m_pairs.size(); ++i) {
             const XmlAttributeView &attribute = child.attributes[size_t(i)];
@@ -172,7 +124,7 @@ public:
                      }) == m_pairs.cend();
 
         m_bytes.clear();
-        append(m_name);
+        append(child.name);
         for (const Pair &pair : m_pairs) {
             append(pair.baseName);
             append(pair.value);
@@ -183,16 +135,6 @@ public:
     // True when no two attributes share a base name (p:x beside q:x).
     bool distinctBaseNames() const { return m_distinct; }
     qsizetype attributeCount() const { return m_pairs.size(); }
-    const QVarLengthArray<Pair, 16> &pairs() const { return m_pairs; }
-    QByteArray group() const { return groupOf(m_name, m_pairs.size()); }
-
-    static QByteArray groupOf(QByteArrayView name, qsizetype attributeCount)
-    {
-        QByteArray group = name.toByteArray();
-        group.append('\0');
-        group.append(QByteArray::number(attributeCount));
-        return group;
-    }
 
 private:
     void append(QByteArrayView text)
@@ -201,8 +143,7 @@ private:
         m_bytes.append('\0');
     }
 
-    QByteArrayView m_name;
-    QVarLengthArray<Pair, 16> m_pairs;
+    Pairs m_pairs;
     bool m_distinct = true;
     QVarLengthArray<char, 256> m_bytes;
 };
@@ -229,18 +170,40 @@ private:
     qsizetype m_at = 0;
 };
 
-// The number of attribute pairs of two children that agree: equal base names
-// and equal (or blanked) values. Every pair is tried, as in the plain loop.
-qint64 matchCount(const QVarLengthArray<Pair, 16> &pairs1, QByteArrayView key2)
+QByteArrayView nameOf(QByteArrayView key)
 {
-    KeyReader reader(key2);
-    reader.next(); // the node name
-    qint64 count = 0;
+    return KeyReader(key).next();
+}
+
+Pairs pairsOf(QByteArrayView key)
+{
+    Pairs pairs;
+    KeyReader reader(key);
+    reader.next();
     while (!reader.atEnd()) {
         const QByteArrayView baseName = reader.next();
-        const QByteArrayView value = reader.next();
-        for (const Pair &pair : pairs1) {
-            if (pair.baseName == baseName && pair.value == value)
+        pairs.append(Pair{baseName, reader.next()});
+    }
+    return pairs;
+}
+
+// Children of equal node name and attribute count.
+QByteArray groupOf(QByteArrayView name, qsizetype attributeCount)
+{
+    QByteArray group = name.toByteArray();
+    group.append('\0');
+    group.append(QByteArray::number(attributeCount));
+    return group;
+}
+
+// The number of attribute pairs of two children that agree: equal base names
+// and equal (or blanked) values. Every pair is tried, as in the plain loop.
+qint64 matchCount(const Pairs &pairs1, QByteArrayView key2)
+{
+    qint64 count = 0;
+    for (const Pair &q : pairsOf(key2)) {
+        for (const Pair &p : pairs1) {
+            if (p.baseName == q.baseName && p.value == q.value)
                 ++count;
         }
     }
@@ -253,18 +216,26 @@ qint64 matchCount(const QVarLengthArray<Pair, 16> &pairs1, QByteArrayView key2)
 class KeySet
 {
 public:
-    KeySet()
-        : m_table(1024 * sizeof(Slot), LargeBuffer::Zeroed)
+    KeySet() { m_slots.resize(1024); }
+
+    static size_t hashOf(QByteArrayView key) { return qHashBits(key.data(), size_t(key.size()), 0x9e3779b9); }
+
+    // The table is far larger than the caches: probing a batch of keys
+    // after fetching its slots, then its records, lets the misses overlap.
+    void prefetchSlot(size_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    void prefetchRecord(size_t hash) const
     {
+        const Slot &slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot.hash == hash)
+            __builtin_prefetch(slot.record);
     }
 
     // The stored copy of `key`, and whether it was new.
-    std::pair<QByteArrayView, bool> insert(QByteArrayView key)
+    std::pair<QByteArrayView, bool> insert(QByteArrayView key, size_t hash)
     {
-        if ((m_count + 1) * 4 > capacity() * 3)
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
             grow();
-        const size_t hash = hashOf(key);
-        Slot &slot = table()[find(key, hash)];
+        Slot &slot = m_slots[find(key, hash)];
         if (slot.record)
             return {keyOf(slot.record), false};
         slot.record = store(key);
@@ -273,56 +244,48 @@ public:
         return {keyOf(slot.record), true};
     }
 
-    bool contains(QByteArrayView key) const { return table()[find(key, hashOf(key))].record != nullptr; }
+    bool contains(QByteArrayView key, size_t hash) const { return m_slots[find(key, hash)].record != nullptr; }
 
     template<typename Function>
     void forEach(Function function) const
     {
-        for (size_t i = 0; i < capacity(); ++i) {
-            if (table()[i].record)
-                function(keyOf(table()[i].record));
+        for (const Slot &slot : m_slots) {
+            if (slot.record)
+                function(keyOf(slot.record));
         }
     }
 
 private:
     struct Slot
     {
-        const char *record;
-        size_t hash;
+        const char *record = nullptr;
+        size_t hash = 0;
     };
 
-    static constexpr qsizetype kBlockSize = LargeBuffer::kPage;
-
-    static size_t hashOf(QByteArrayView key) { return qHashBits(key.data(), size_t(key.size()), 0x9e3779b9); }
-
-    Slot *table() const { return reinterpret_cast<Slot *>(m_table.data()); }
-    size_t capacity() const { return m_table.size() / sizeof(Slot); } // a power of two
+    static constexpr qsizetype kBlockSize = 1 << 20;
 
     size_t find(QByteArrayView key, size_t hash) const
     {
-        const Slot *slot = table();
-        const size_t mask = capacity() - 1;
+        const size_t mask = m_slots.size() - 1;
         size_t index = hash & mask;
-        while (slot[index].record && !(slot[index].hash == hash && keyOf(slot[index].record) == key))
+        while (m_slots[index].record
+               && !(m_slots[index].hash == hash && keyOf(m_slots[index].record) == key))
             index = (index + 1) & mask;
         return index;
     }
 
     void grow()
     {
-        LargeBuffer old(m_table.size() * 2, LargeBuffer::Zeroed);
-        std::swap(old, m_table);
-        const Slot *from = reinterpret_cast<const Slot *>(old.data());
-        const size_t oldCapacity = old.size() / sizeof(Slot);
-        Slot *slot = table();
-        const size_t mask = capacity() - 1;
-        for (size_t i = 0; i < oldCapacity; ++i) {
-            if (!from[i].record)
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.record)
                 continue;
-            size_t index = from[i].hash & mask;
-            while (slot[index].record)
+            size_t index = slot.hash & mask;
+            while (m_slots[index].record)
                 index = (index + 1) & mask;
-            slot[index] = from[i];
+            m_slots[index] = slot;
         }
     }
 
@@ -356,12 +319,12 @@ private:
         const qsizetype size = headerSize + key.size();
         char *record;
         if (size > kBlockSize / 4) {
-            m_largeRecords.push_back(std::make_unique<char[]>(size_t(size)));
-            record = m_largeRecords.back().get();
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+            record = m_blocks.back().get();
         } else {
             if (size > m_free) {
-                m_blocks.emplace_back(size_t(kBlockSize), LargeBuffer::Uninitialized);
-                m_next = m_blocks.back().data();
+                m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+                m_next = m_blocks.back().get();
                 m_free = kBlockSize;
             }
             record = m_next;
@@ -373,12 +336,47 @@ private:
         return record;
     }
 
-    LargeBuffer m_table;
-    qsizetype m_count = 0;
-    std::vector<LargeBuffer> m_blocks;
-    std::vector<std::unique_ptr<char[]>> m_largeRecords;
+    std::vector<Slot> m_slots; // a power of two
+    size_t m_count = 0;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_next = nullptr;
     qsizetype m_free = 0;
+};
+
+// Keys waiting for the index, one after another in one buffer.
+class KeyBatch
+{
+public:
+    struct Entry
+    {
+        qsizetype offset;
+        qsizetype size;
+        size_t hash;
+        bool distinct;
+        qsizetype attributeCount;
+    };
+
+    static constexpr qsizetype kCapacity = 32;
+
+    void add(const KeyBuilder &key)
+    {
+        const QByteArrayView bytes = key.bytes();
+        m_entries.append(Entry{m_bytes.size(), bytes.size(), KeySet::hashOf(bytes), key.distinctBaseNames(),
+                               key.attributeCount()});
+        m_bytes.append(bytes.data(), bytes.size());
+    }
+    bool full() const { return m_entries.size() == kCapacity; }
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes.clear();
+    }
+    const QVarLengthArray<Entry, kCapacity> &entries() const { return m_entries; }
+    QByteArrayView key(const Entry &entry) const { return QByteArrayView(m_bytes.data() + entry.offset, entry.size); }
+
+private:
+    QVarLengthArray<Entry, kCapacity> m_entries;
+    QVarLengthArray<char, 8192> m_bytes;
 };
 
 // File 2's root children, reduced to their keys. Two children whose base
@@ -387,40 +385,81 @@ private:
 // names repeat can match in ways a key cannot show (p:x and q:x both pairing
 // with one x), so it is compared pair by pair with the children of its node
 // name and attribute count.
+//
+// File 2 goes in with add() and finishAdding(); then file 1 with check() and
+// finishChecking(), which report the children without an equal in order.
 class ChildIndex
 {
 public:
-    explicit ChildIndex(const IgnoreList &ignore)
+    ChildIndex(const IgnoreList &ignore, NodeExistenceResult &result)
         : m_ignore(ignore)
+        , m_result(result)
     {
     }
 
     void add(const XmlChildView &child)
     {
-        m_key.build(child, m_ignore);
-        const auto [stored, added] = m_keys.insert(m_key.bytes());
-        if (added && !m_key.distinctBaseNames())
-            m_repeated[m_key.group()].append(stored);
+        m_builder.build(child, m_ignore);
+        m_batch.add(m_builder);
+        if (m_batch.full())
+            finishAdding();
     }
 
-    bool hasEqual(const XmlChildView &child)
+    void finishAdding()
     {
-        m_key.build(child, m_ignore);
-        if (m_key.distinctBaseNames()) {
-            if (m_keys.contains(m_key.bytes()))
-                return true;
-            return !m_repeated.isEmpty() && anyMatches(m_repeated.value(m_key.group()));
+        for (const KeyBatch::Entry &entry : m_batch.entries())
+            m_keys.prefetchSlot(entry.hash);
+        for (const KeyBatch::Entry &entry : m_batch.entries()) {
+            const auto [stored, added] = m_keys.insert(m_batch.key(entry), entry.hash);
+            if (added && !entry.distinct)
+                m_repeated[groupOf(nameOf(stored), entry.attributeCount)].append(stored);
         }
-        if (!m_groups)
-            groupAllKeys();
-        return anyMatches(m_groups->value(m_key.group()));
+        m_batch.clear();
+    }
+
+    void check(const XmlChildView &child)
+    {
+        m_builder.build(child, m_ignore);
+        m_batch.add(m_builder);
+        if (m_batch.full())
+            finishChecking();
+    }
+
+    void finishChecking()
+    {
+        for (const KeyBatch::Entry &entry : m_batch.entries())
+            m_keys.prefetchSlot(entry.hash);
+        for (const KeyBatch::Entry &entry : m_batch.entries())
+            m_keys.prefetchRecord(entry.hash);
+        for (const KeyBatch::Entry &entry : m_batch.entries()) {
+            if (!hasEqual(entry))
+                appendReport(m_result, m_position, nameOf(m_batch.key(entry)));
+            ++m_position;
+        }
+        m_batch.clear();
     }
 
 private:
-    bool anyMatches(const QList<QByteArrayView> &keys) const
+    bool hasEqual(const KeyBatch::Entry &entry)
     {
-        for (const QByteArrayView key : keys) {
-            if (matchCount(m_key.pairs(), key) == m_key.attributeCount())
+        const QByteArrayView key = m_batch.key(entry);
+        if (entry.distinct) {
+            if (m_keys.contains(key, entry.hash))
+                return true;
+            return !m_repeated.isEmpty()
+                && anyMatches(key, entry.attributeCount,
+                              m_repeated.value(groupOf(nameOf(key), entry.attributeCount)));
+        }
+        if (!m_groups)
+            groupAllKeys();
+        return anyMatches(key, entry.attributeCount, m_groups->value(groupOf(nameOf(key), entry.attributeCount)));
+    }
+
+    static bool anyMatches(QByteArrayView key1, qsizetype attributeCount, const QList<QByteArrayView> &keys2)
+    {
+        const Pairs pairs1 = pairsOf(key1);
+        for (const QByteArrayView key2 : keys2) {
+            if (matchCount(pairs1, key2) == attributeCount)
                 return true;
         }
         return false;
@@ -431,22 +470,18 @@ private:
     {
         m_groups.emplace();
         m_keys.forEach([this](QByteArrayView key) {
-            KeyReader reader(key);
-            const QByteArrayView name = reader.next();
-            qsizetype strings = 0;
-            while (!reader.atEnd()) {
-                reader.next();
-                ++strings;
-            }
-            (*m_groups)[ChildKey::groupOf(name, strings / 2)].append(key);
+            (*m_groups)[groupOf(nameOf(key), pairsOf(key).size())].append(key);
         });
     }
 
     const IgnoreList &m_ignore;
+    NodeExistenceResult &m_result;
     KeySet m_keys;
     QHash<QByteArray, QList<QByteArrayView>> m_repeated; // by node name and count
     std::optional<QHash<QByteArray, QList<QByteArrayView>>> m_groups;
-    ChildKey m_key;
+    KeyBuilder m_builder;
+    KeyBatch m_batch;
+    qint64 m_position = 0;
 };
 
 bool opens(const QString &path)
@@ -466,22 +501,19 @@ NodeExistenceResult compareNodeExistence(const QString &path1, const QString &pa
 
     // File 2 is indexed first so that file 1 can stream past it. File 1's
     // failures still take precedence, as if it had been loaded first.
-    ChildIndex index(ignore);
+    NodeExistenceResult result;
+    ChildIndex index(ignore, result);
     const XmlReadResult read2 = readRootChildren(path2, [&index](const XmlChildView &child) { index.add(child); });
     if (!read2.ok) {
         const XmlReadResult read1 = readRootChildren(path1, nothing);
         return failed(read1.ok ? read2.error : read1.error);
     }
+    index.finishAdding();
 
-    NodeExistenceResult result;
-    qint64 position = 0;
-    const XmlReadResult read1 = readRootChildren(path1, [&](const XmlChildView &child) {
-        if (!index.hasEqual(child))
-            appendReport(result, position, child.name);
-        ++position;
-    });
+    const XmlReadResult read1 = readRootChildren(path1, [&index](const XmlChildView &child) { index.check(child); });
     if (!read1.ok)
         return failed(read1.error);
+    index.finishChecking();
     result.ok = true;
     return result;
 }

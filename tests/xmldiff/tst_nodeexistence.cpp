@@ -128,6 +128,12 @@ private slots:
         QTest::newRow("namespace declarations are not attributes")
             << root("<b xmlns:w='urn:w' x='1'/>") << root("<b x='1'/>") << QByteArray();
 
+        const QByteArray longValue(300000, 'v');
+        QTest::newRow("long values, equal")
+            << root("<b x='" + longValue + "'/>") << root("<a/><b x='" + longValue + "'/>") << QByteArray();
+        QTest::newRow("long values, last character differs")
+            << root("<b x='" + longValue + "'/>") << root("<b x='" + longValue.chopped(1) + "w'/>") << report(0, "b");
+
         QByteArray many;
         QByteArray manyLog;
         for (int i = 0; i < 12; ++i) {

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Times `quillet xml-diff` against `xmllint --stream --noout` on the same pair.
+
+xmllint's strict streaming parse of both files is the floor for a conformant
+parser here; the goals are at most 1.5 times its time and a peak memory no
+larger than the two files. Runs alternate, so both see the same machine load;
+medians of wall time, CPU time (user + system) and peak resident memory are
+printed with the ratios.
+
+Usage: compare_xmllint.py [--quillet PATH] [--runs N] [DIR]
+DIR holds old.xml and new.xml (written by generate_pair.py when missing).
+"""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def measure(command):
+    """Runs command under /usr/bin/time -v; returns (wall s, cpu s, peak KB, exit code)."""
+    result = subprocess.run(["/usr/bin/time", "-v"] + command, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    report = result.stderr
+
+    def field(name):
+        match = re.search(r"^\s*" + re.escape(name) + r": (.*)$", report, re.M)
+        if not match:
+            sys.exit("no '%s' in the output of /usr/bin/time:\n%s" % (name, report))
+        return match.group(1).strip()
+
+    wall = 0.0
+    for part in field("Elapsed (wall clock) time (h:mm:ss or m:ss)").split(":"):
+        wall = wall * 60 + float(part)
+    cpu = float(field("User time (seconds)")) + float(field("System time (seconds)"))
+    return wall, cpu, int(field("Maximum resident set size (kbytes)")), result.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("dir", nargs="?", default=os.path.join(HERE, "..", "out", "xmldiff"))
+    parser.add_argument("--quillet", default=os.path.join(HERE, "..", "..", "build", "quillet"))
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+
+    old = os.path.join(args.dir, "old.xml")
+    new = os.path.join(args.dir, "new.xml")
+    if not (os.path.exists(old) and os.path.exists(new)):
+        subprocess.run([sys.executable, os.path.join(HERE, "generate_pair.py"), args.dir], check=True)
+    size_mb = (os.path.getsize(old) + os.path.getsize(new)) / 1e6
+
+    commands = {
+        "quillet xml-diff": [args.quillet, "xml-diff", old, new],
+        "xmllint --stream": ["xmllint", "--stream", "--noout", old, new],
+    }
+    samples = {name: [] for name in commands}
+    for run in range(args.runs):
+        for name, command in commands.items():
+            wall, cpu, peak, code = measure(command)
+            expected = (0, 1) if name.startswith("quillet") else (0,)
+            if code not in expected:
+                sys.exit("%s failed with exit status %d" % (name, code))
+            samples[name].append((wall, cpu, peak))
+
+    print("files: %s, %s (%.1f MB together), %d runs each" % (old, new, size_mb, args.runs))
+    medians = {}
+    for name, values in samples.items():
+        wall = statistics.median(v[0] for v in values)
+        cpu = statistics.median(v[1] for v in values)
+        peak = statistics.median(v[2] for v in values) / 1024
+        medians[name] = (wall, cpu, peak)
+        print("%-18s wall %6.2f s   cpu %6.2f s   peak %7.1f MB" % (name, wall, cpu, peak))
+    q = medians["quillet xml-diff"]
+    x = medians["xmllint --stream"]
+    print("ratio quillet/xmllint: wall %.2f, cpu %.2f (goal <= 1.5)" % (q[0] / x[0], q[1] / x[1]))
+    print("peak memory %.1f MB of %.1f MB of input (goal <= 1.0): %.2f" % (q[2], size_mb, q[2] / size_mb))
+
+
+if __name__ == "__main__":
+    main()
