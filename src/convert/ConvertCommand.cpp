@@ -2,6 +2,7 @@
 
 #include "convert/ConversionPipeline.h"
 #include "convert/frmConvSet.h"
+#include "files/FileCommands.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
@@ -10,10 +11,25 @@
 
 namespace {
 
+void ConvertAndSaveActiveDocument(frmMDI &frame)
+{
+    ConvertActiveDocument(frame);
+    if (frmNotePad *editor = frame.ActiveForm())
+        SaveCommand(*editor);
+}
+
+// The dialog is built here, wherever it is first needed, so its two
+// conversion buttons are wired here too.
 frmConvSet &settingsDialog(frmMDI &frame)
 {
-    if (!frame.frmConvSetWindow)
-        frame.frmConvSetWindow = new frmConvSet(&frame);
+    if (!frame.frmConvSetWindow) {
+        auto *dialog = new frmConvSet(&frame);
+        QObject::connect(dialog, &frmConvSet::convertRequested, &frame,
+                         [&frame] { ConvertActiveDocument(frame); });
+        QObject::connect(dialog, &frmConvSet::convertAndSaveRequested, &frame,
+                         [&frame] { ConvertAndSaveActiveDocument(frame); });
+        frame.frmConvSetWindow = dialog;
+    }
     return *frame.frmConvSetWindow;
 }
 

@@ -15,4 +15,6 @@ ConversionOptions CurrentConversionOptions(frmMDI &frame);
 void ConvertActiveDocument(frmMDI &frame);
 
 // "Settings": shows the settings dialog modeless, building it when needed.
+// Its "&Convert" runs ConvertActiveDocument; "Con&vert && Save" runs it and
+// then the active editor's Save command.
 void ShowConvertSettings(frmMDI &frame);

@@ -76,7 +76,7 @@ private slots:
     void untickedBoxCountsWhileOpen();
     void okHidesAndKeepsTheValues();
     void closeBoxBringsBackTheDefaults();
-    void convertButtonsAsk();
+    void convertButtonsConvertAndSave();
     void loadSetsTextLabelAndControls();
     void loadKeepsLoneLineFeeds();
     void loadProposesThePreviousFile();
@@ -299,18 +299,34 @@ void tst_frmConvSet::closeBoxBringsBackTheDefaults()
     QVERIFY(fresh->mSettingsText.isEmpty());
 }
 
-void tst_frmConvSet::convertButtonsAsk()
+void tst_frmConvSet::convertButtonsConvertAndSave()
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
     Program p;
-    frmConvSet &dialog = p.dialog();
-    QSignalSpy convert(&dialog, &frmConvSet::convertRequested);
-    QSignalSpy convertAndSave(&dialog, &frmConvSet::convertAndSaveRequested);
-    dialog.Command2->click();
+    ShowConvertSettings(p.frame);
+    frmConvSet *dialog = p.frame.frmConvSetWindow;
+    QSignalSpy convert(dialog, &frmConvSet::convertRequested);
+    frmNotePad *editor = p.frame.ActiveForm();
+    const int slot = editor->slot();
+
+    editor->Text1->setText(QStringLiteral("\t<b >x</b>  \r\n\r\n"));
+    dialog->Command2->click();
     QCOMPARE(convert.count(), 1);
-    QCOMPARE(convertAndSave.count(), 0);
-    dialog.Command4->click();
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("<b>x</b> "));
+    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes: before 16 | after 9"));
+    QVERIFY(p.ui.fileDialogs.isEmpty());
+
+    // The never-saved editor asks for a name, then holds the converted text on disk.
+    editor->Text1->setText(QStringLiteral("  Gr\u00fc\u00dfe  \r\n  aus K\u00f6ln\r\n"));
+    p.ui.fileAnswers << path;
+    dialog->Command4->click();
     QCOMPARE(convert.count(), 1);
-    QCOMPARE(convertAndSave.count(), 1);
+    QCOMPARE(p.ui.fileDialogs.size(), 1);
+    QVERIFY(p.ui.fileDialogs[0].save);
+    QCOMPARE(readAll(path), QByteArray("Gr\xfc\xdf" "e\r\naus K\xf6ln"));
+    QVERIFY(!p.frame.gEditorStates[slot].Modified);
+    QVERIFY(p.ui.messages.isEmpty());
 }
 
 void tst_frmConvSet::loadSetsTextLabelAndControls()
