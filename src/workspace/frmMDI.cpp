@@ -1,5 +1,6 @@
 #include "workspace/frmMDI.h"
 
+#include "convert/ConvertCommand.h"
 #include "editing/EditCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
@@ -136,10 +137,10 @@ void frmMDI::createToolbar()
     connect(imgCutButton, &ImageButton::clicked, this, [this] { CutSelection(*this); });
     connect(imgCopyButton, &ImageButton::clicked, this, [this] { CopySelection(*this); });
     connect(imgPasteButton, &ImageButton::clicked, this, [this] { PasteClipboard(*this); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ShowConvertSettings(*this); });
+    connect(frmConvertButton, &QPushButton::clicked, this, [this] { ConvertActiveDocument(*this); });
     // Commands that are not built yet stay visible but cannot be chosen.
-    for (QWidget *control : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(frmConvertButton),
-                             static_cast<QWidget *>(Command2)})
-        control->setEnabled(false);
+    Command2->setEnabled(false);
 }
 
 void frmMDI::createMenus()
