@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmMDI;
+
+// The XML differ's dialog: a modeless top-level window of its own (not an
+// editor inside the frame) that picks two XML files and compares the
+// children of their root elements. The chosen paths are the captions of
+// frmXMLFileA and frmXMLFileB; Text1 names the attributes whose values are
+// not compared. The close box unloads the dialog, so the next show starts
+// again from the design texts.
+class frmXMLDiffer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the dialog with its design texts, not shown. The frame owns it.
+    explicit frmXMLDiffer(frmMDI &frame);
+
+    QPushButton *Command1 = nullptr; // "Set XML File &1"
+    QLabel *frmXMLFileA = nullptr;   // file 1's path
+    QPushButton *Command2 = nullptr; // "Set XML File &2"
+    QLabel *frmXMLFileB = nullptr;   // file 2's path
+    QLabel *Label1 = nullptr;
+    QLineEdit *Text1 = nullptr;      // "id;objid"
+    QPushButton *Command3 = nullptr; // "&Compare Existence of Nodes"
+
+    // Enables Command3 exactly when both labels hold paths of existing files.
+    // Runs after each pick, when the dialog is activated and when the folder
+    // of a chosen file changes.
+    void updateCompareButton();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    frmMDI &m_frame;
+    QFileSystemWatcher m_watcher;
+};
