@@ -85,7 +85,8 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
 {
     if (!a.isEmpty() && !b.isEmpty() && a.front() != b.front())
         return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
-    const int order = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    const qsizetype common = std::min(a.size(), b.size());
+    const int order = common > 0 ? std::memcmp(a.data(), b.data(), size_t(common)) : 0;
     if (order != 0)
         return order;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);

@@ -70,7 +70,6 @@ frmXMLDiffer::frmXMLDiffer(frmMDI &frame)
                               this),
                    "Label1", this, 120, 1200, 7215, 255);
     Text1 = place(new QLineEdit(QStringLiteral("id;objid"), this), "Text1", this, 120, 1440, 7215, 285);
-    Label1->setBuddy(Text1);
     Command3 = place(new QPushButton(QStringLiteral("&Compare Existence of Nodes"), this), "Command3", this, 120,
                      1920, 7215, 375);
     Command3->setEnabled(false);
