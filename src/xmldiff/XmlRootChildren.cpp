@@ -377,6 +377,7 @@ XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit
     if (!file.open(QIODevice::ReadOnly))
         return failure(path, QStringLiteral("The file cannot be opened: %1.").arg(file.errorString()));
 
+    xmlInitParser(); // once per process; later calls return at once
     ReadState state;
     state.file = &file;
     state.visit = &visit;
