@@ -8,6 +8,7 @@
 #include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
+#include "xmldiff/XMLDiffer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -139,8 +140,7 @@ void frmMDI::createToolbar()
     connect(imgPasteButton, &ImageButton::clicked, this, [this] { PasteClipboard(*this); });
     connect(Command1, &QPushButton::clicked, this, [this] { ShowConvertSettings(*this); });
     connect(frmConvertButton, &QPushButton::clicked, this, [this] { ConvertActiveDocument(*this); });
-    // Commands that are not built yet stay visible but cannot be chosen.
-    Command2->setEnabled(false);
+    connect(Command2, &QPushButton::clicked, this, [this] { ShowXmlDiffer(*this); });
 }
 
 void frmMDI::createMenus()
