@@ -2,7 +2,45 @@
 
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QPointer>
+
 #include <algorithm>
+
+namespace {
+
+// Scintilla announces every insertion and deletion, typed, set, undone or
+// redone, with a "before" event, and these are what the text box listens
+// to. For the "inserted" and "deleted" events that follow, QScintilla's
+// accessibility support converts the position by counting the characters
+// from the document's start (about 35 ms a key at the end of 10 MB, and a
+// copy of the whole text when a document is set), so those are asked for
+// only while an assistive technology listens.
+constexpr int kChangeEvents = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+} // namespace
+
+// Holds the change report back until the outermost edit or event is done,
+// so `changed` comes once, after the text has changed.
+class TextBox::ChangeScope
+{
+public:
+    explicit ChangeScope(TextBox *box)
+        : m_box(box)
+    {
+        ++box->m_changeScopes;
+    }
+    ~ChangeScope()
+    {
+        if (m_box && --m_box->m_changeScopes == 0)
+            m_box->reportChange();
+    }
+    ChangeScope(const ChangeScope &) = delete;
+    ChangeScope &operator=(const ChangeScope &) = delete;
+
+private:
+    QPointer<TextBox> m_box; // an event may delete the box
+};
 
 TextBox::TextBox(QWidget *parent)
     : QsciScintilla(parent)
@@ -35,7 +73,80 @@ TextBox::TextBox(QWidget *parent)
     m_font.setBold(true);
     setFont(m_font);
 
-    connect(this, &QsciScintilla::textChanged, this, &TextBox::changed);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TextBox::noteAccessibleInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    updateModEventMask();
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) { noteModification(type); });
+}
+
+void TextBox::updateModEventMask()
+{
+    const int mask = QAccessible::isActive() ? int(SC_MODEVENTMASKALL) : kChangeEvents;
+    if (mask == m_modEventMask)
+        return;
+    m_modEventMask = mask;
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
+}
+
+void TextBox::noteModification(int type)
+{
+    if (!(type & kChangeEvents))
+        return;
+    m_changePending = true;
+    // A change made from outside our edits and events (a direct Scintilla
+    // call) is reported as soon as control is back in the event loop.
+    if (m_changeScopes == 0)
+        QMetaObject::invokeMethod(this, &TextBox::reportChange, Qt::QueuedConnection);
+}
+
+void TextBox::reportChange()
+{
+    if (!m_changePending)
+        return;
+    m_changePending = false;
+    emit changed();
+}
+
+bool TextBox::event(QEvent *event)
+{
+    // An assistive technology may have started or stopped listening.
+    updateModEventMask();
+    dropIdleAccessibleInterface();
+    ChangeScope scope(this);
+    return QsciScintilla::event(event);
+}
+
+bool TextBox::viewportEvent(QEvent *event)
+{
+    dropIdleAccessibleInterface();
+    // Mouse, drop and context-menu edits arrive through the viewport.
+    ChangeScope scope(this);
+    return QsciScintilla::viewportEvent(event);
+}
+
+QAccessibleInterface *TextBox::noteAccessibleInterface(const QString &, QObject *object)
+{
+    // Asked before QScintilla's factory, which then builds the interface.
+    if (auto *box = qobject_cast<TextBox *>(object))
+        box->m_hasAccessibleInterface = true;
+    return nullptr;
+}
+
+void TextBox::dropIdleAccessibleInterface()
+{
+    // Qt builds a widget's accessible interface when the widget is first
+    // shown or named, even when no assistive technology listens, and
+    // QScintilla's interface counts every character before the caret on each
+    // repaint (about 35 ms at the end of 10 MB). While nobody listens it is
+    // dropped; Qt builds a new one as soon as an assistive technology asks.
+    if (!m_hasAccessibleInterface || QAccessible::isActive())
+        return;
+    if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+    m_hasAccessibleInterface = false;
 }
 
 QString TextBox::Text() const
@@ -54,6 +165,7 @@ void TextBox::replaceBytes(long from, long to, const QByteArray &utf8)
 
 void TextBox::setText(const QString &text)
 {
+    ChangeScope scope(this);
     replaceBytes(0, SendScintilla(SCI_GETLENGTH), text.toUtf8());
     SendScintilla(SCI_SETEMPTYSELECTION, 0L);
 }
@@ -116,6 +228,7 @@ QString TextBox::SelText() const
 
 void TextBox::setSelText(const QString &text)
 {
+    ChangeScope scope(this);
     const long from = SendScintilla(SCI_GETSELECTIONSTART);
     const long to = SendScintilla(SCI_GETSELECTIONEND);
     const QByteArray utf8 = text.toUtf8();

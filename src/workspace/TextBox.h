@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class QAccessibleInterface;
+
 // The editor's text box. Its text is the document exactly: CR LF, lone LF
 // and lone CR are kept. Positions are 0-based UTF-16 indexes of that text,
 // so CR LF counts 2. `changed` is emitted on every change, typed or set.
@@ -32,9 +34,25 @@ public:
     int textIndex(long bytePosition) const;
 
 signals:
+    // After the text has changed: once per edit, key or other event.
     void changed();
 
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
 private:
+    class ChangeScope;
+    static QAccessibleInterface *noteAccessibleInterface(const QString &key, QObject *object);
+    void dropIdleAccessibleInterface();
     void replaceBytes(long from, long to, const QByteArray &utf8);
+    void noteModification(int type);
+    void reportChange();
+    void updateModEventMask();
+
     QFont m_font;
+    int m_changeScopes = 0;
+    bool m_changePending = false;
+    int m_modEventMask = 0;
+    bool m_hasAccessibleInterface = false;
 };

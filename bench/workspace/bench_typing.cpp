@@ -1,0 +1,141 @@
+// Typing latency in the editor's text box: one key typed at the start, the
+// middle or the end of a 100 KB, 2 MB and 10 MB document, timed from the key
+// press until the key and the painting it causes are processed.
+//
+// Run under a real X server (what a user has):
+//   xvfb-run -a -s "-screen 0 1280x800x24" bench_typing --benchmark_repetitions=5 \
+//       --benchmark_report_aggregates_only=true
+// or headless with QT_QPA_PLATFORM=offscreen (painting into memory only).
+
+#include "ui/QtUiServices.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmMDI.h"
+#include "workspace/frmNotePad.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// HTML with CR LF line ends and a few umlauts (so UTF-16 positions and UTF-8
+// bytes differ), `size` characters long.
+QString makeDocument(qsizetype size)
+{
+    const QString line = QStringLiteral(
+        "<p class=\"body\">Gr\u00fc\u00dfe aus M\u00fcnchen: Lorem ipsum dolor sit amet, "
+        "consectetur adipiscing elit, sed do eiusmod tempor incididunt.</p>\r\n");
+    QString doc;
+    doc.reserve(size);
+    while (doc.size() + line.size() <= size)
+        doc += line;
+    doc += QString(size - doc.size(), u' ');
+    return doc;
+}
+
+// A frame as the program starts it, with one editor holding the document.
+struct EditorUnderTest
+{
+    frmMDI frame;
+    frmNotePad *editor = nullptr;
+    PaintCounter counter;
+
+    explicit EditorUnderTest(qsizetype size)
+    {
+        frame.load();
+        editor = frame.ActiveForm();
+        editor->subWindow()->showMaximized();
+        editor->Text1->setText(makeDocument(size));
+        editor->Text1->viewport()->installEventFilter(&counter);
+        if (!QTest::qWaitForWindowExposed(&frame))
+            qFatal("the frame was never shown");
+    }
+
+    // Processes events until the text box has painted once more (or a second has passed).
+    void waitForPaint(int paintsBefore)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (counter.paints == paintsBefore && timer.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+};
+
+// where: 0 start, 1 middle, 2 end.
+void typeKey(benchmark::State &state, qsizetype size, int where)
+{
+    EditorUnderTest t(size);
+    TextBox *box = t.editor->Text1;
+    const int length = box->textLength();
+    // The middle is moved to a line start so every size types into the same kind of line.
+    int caret = where == 0 ? 0 : where == 1 ? length / 2 : length;
+    if (where == 1)
+        caret = box->Text().lastIndexOf(u'\n', caret) + 1;
+    box->setSelStart(caret);
+    box->ensureCursorVisible();
+    t.waitForPaint(t.counter.paints);
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        const int paintsBefore = t.counter.paints;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(box, Qt::Key_X);
+        t.waitForPaint(paintsBefore);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (t.counter.paints == paintsBefore)
+            state.SkipWithError("the text box did not paint after the key");
+    }
+    if (box->SelStart() != caret + int(state.iterations()))
+        state.SkipWithError("the keys did not all arrive at the caret");
+    t.frame.gEditorStates[1].Modified = false;
+}
+
+constexpr qsizetype kKB = 1000;
+constexpr qsizetype kMB = 1000 * 1000;
+
+} // namespace
+
+#define TYPING(name, size)                                                                                  \
+    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50); \
+    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50); \
+    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50)
+
+TYPING(100KB, 100 * kKB);
+TYPING(2MB, 2 * kMB);
+TYPING(10MB, 10 * kMB);
+
+int main(int argc, char **argv)
+{
+    // The user's settings (recent files) stay untouched.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QtUiServices services;
+    setUiServices(&services);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
