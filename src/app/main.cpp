@@ -33,6 +33,7 @@ const char kUsage[] =
     "      standard error.\n"
     "      --in-place        rewrite each FILE; prints \"FILE: Bytes: before N | after M\"\n"
     "      --backup EXT      with --in-place, keep the original as FILE+EXT\n"
+    "      --                ends the options\n"
     "      Files are Windows-1252 bytes. Exit status 0 on success, 2 on bad usage,\n"
     "      an unknown key or value, or a file that cannot be read or written.\n"
     "\n"
@@ -40,9 +41,11 @@ const char kUsage[] =
     "      Lists the children of FILE1's root element that FILE2's root lacks,\n"
     "      exactly as the DiffLog.txt editor would hold them.\n"
     "      --ignore NAMES    attribute base names whose values are not compared,\n"
-    "                        separated by ; (default \"id;objid\")\n"
-    "      Exit status 0 when nothing is reported, 1 when something is, 2 when a\n"
-    "      file cannot be loaded, is not well-formed or has no root element.\n"
+    "                        separated by ; (default \"id;objid\"); also --ignore=NAMES\n"
+    "      --                ends the options\n"
+    "      The output is Windows-1252 bytes with CR LF line ends. Exit status 0 when\n"
+    "      nothing is reported, 1 when something is, 2 on bad usage or when a file\n"
+    "      cannot be loaded, is not well-formed or has no root element.\n"
     "\n"
     "  quillet --help | --version\n";
 
