@@ -1,8 +1,10 @@
 // Time from process start to the first painted frame, for several programs
 // started in turn in the same run, seen from outside through the X server:
 // the clock starts just before the program is spawned and stops at the first
-// X Damage event on a top-level window it created and mapped, that is when
-// the first frame reached the screen. The programs need no hook of their own.
+// X Damage event that covers a whole top-level window the program created and
+// mapped, that is when its first complete frame reached the screen (Qt draws
+// the whole window on its first exposure). The programs need no hook of their
+// own.
 //
 // Run under Xvfb (no window manager, so nothing else draws):
 //   xvfb-run -a -s "-screen 0 1280x800x24" bench_firstpaint --runs 15 \
@@ -19,7 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ struct Program
 struct FirstFrame
 {
     double millis = -1;
-    int width = 0; // size of the first damaged area
+    int width = 0; // size of the first frame
     int height = 0;
 };
 
@@ -76,7 +78,8 @@ FirstFrame measureOnce(Display *display, int damageEvent, const Program &program
     }
 
     FirstFrame result;
-    std::set<Window> mapped;
+    std::map<Window, std::pair<int, int>> sizes; // of the windows created
+    std::map<Window, bool> mapped;
     std::vector<Damage> damages;
     const int fd = ConnectionNumber(display);
     while (result.millis < 0) {
@@ -92,12 +95,18 @@ FirstFrame measureOnce(Display *display, int damageEvent, const Program &program
         XNextEvent(display, &event);
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
             // Watched from creation on, before the program can draw into it.
-            damages.push_back(XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles));
+            const XCreateWindowEvent &created = event.xcreatewindow;
+            damages.push_back(XDamageCreate(display, created.window, XDamageReportRawRectangles));
+            sizes[created.window] = {created.width, created.height};
+        } else if (event.type == ConfigureNotify && event.xconfigure.event == root) {
+            sizes[event.xconfigure.window] = {event.xconfigure.width, event.xconfigure.height};
         } else if (event.type == MapNotify && event.xmap.event == root) {
-            mapped.insert(event.xmap.window);
+            mapped[event.xmap.window] = true;
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-            if (mapped.count(damage.drawable)) {
+            const auto size = sizes.find(damage.drawable);
+            if (mapped[damage.drawable] && size != sizes.end() && damage.area.x == 0 && damage.area.y == 0
+                && damage.area.width == size->second.first && damage.area.height == size->second.second) {
                 result.millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 result.width = damage.area.width;
                 result.height = damage.area.height;
@@ -176,7 +185,7 @@ int main(int argc, char **argv)
             }
             program.millis.push_back(frame.millis);
             if (run == 0)
-                std::printf("%-10s first damaged area %dx%d\n", program.name.c_str(), frame.width, frame.height);
+                std::printf("%-10s first frame %dx%d\n", program.name.c_str(), frame.width, frame.height);
         }
     }
 

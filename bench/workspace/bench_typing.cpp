@@ -2,7 +2,7 @@
 // middle or the end of a 100 KB, 2 MB and 10 MB document, timed from the key
 // press until the key and the painting it causes are processed.
 //
-// Run under a real X server (what a user has):
+// Run under a real X server (what a user has), or bench/workspace/run_editor.sh BUILD_DIR:
 //   xvfb-run -a -s "-screen 0 1280x800x24" bench_typing --benchmark_repetitions=5 \
 //       --benchmark_report_aggregates_only=true
 // or headless with QT_QPA_PLATFORM=offscreen (painting into memory only).

@@ -5,42 +5,68 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 
 namespace {
 
-// The code page's repertoire: whatever its 256 bytes decode to.
-const std::bitset<0x10000> &repertoire()
+// The code page is a fixed one-to-one table of 256 characters. It is taken
+// once from Qt's ICU codec, whose answer is the authority, and then applied
+// directly: on a 50 MB document that is several times quicker than a codec
+// call, with the very same result.
+struct CodePageTables
 {
-    static const std::bitset<0x10000> set = [] {
-        std::bitset<0x10000> s;
+    std::array<char16_t, 256> toUnicode{};
+    std::array<std::int16_t, 0x10000> fromUnicode{}; // the byte, or -1
+    std::bitset<0x10000> repertoire;                 // whatever the 256 bytes decode to
+};
+
+const CodePageTables &tables()
+{
+    static const CodePageTables t = [] {
+        QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+        QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid() || !encoder.isValid())
+            qFatal("Qt offers no Windows-1252 codec (it needs ICU)");
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
-        const QString decoded = decodeWindows1252(all);
-        for (const QChar c : decoded)
-            s.set(c.unicode());
-        return s;
+        const QString decoded = decoder.decode(all);
+        const QByteArray encoded = encoder.encode(decoded);
+        if (decoded.size() != 256 || encoded.size() != 256)
+            qFatal("Qt's Windows-1252 codec is not a single-byte code page");
+        CodePageTables result;
+        result.fromUnicode.fill(-1);
+        for (int i = 0; i < 256; ++i) {
+            const char16_t unit = decoded[i].unicode();
+            result.toUnicode[i] = unit;
+            result.fromUnicode[unit] = std::int16_t(uchar(encoded[i]));
+            result.repertoire.set(unit);
+        }
+        return result;
     }();
-    return set;
+    return t;
 }
 
 } // namespace
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    Q_ASSERT(decoder.isValid());
-    return decoder.decode(bytes);
+    const auto &toUnicode = tables().toUnicode;
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char byte : bytes)
+        *out++ = toUnicode[uchar(byte)];
+    return text;
 }
 
 bool isWindows1252(char16_t unit)
 {
-    return repertoire().test(unit);
+    return tables().repertoire.test(unit);
 }
 
 qsizetype firstUnencodable(QStringView text)
 {
-    const auto &set = repertoire();
+    const auto &set = tables().repertoire;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!set.test(text[i].unicode()))
             return i;
@@ -50,15 +76,12 @@ qsizetype firstUnencodable(QStringView text)
 
 QByteArray encodeWindows1252(QStringView text)
 {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    Q_ASSERT(encoder.isValid());
-    if (firstUnencodable(text) < 0)
-        return encoder.encode(text);
-    QString cleaned = text.toString();
-    const auto &set = repertoire();
-    for (QChar &c : cleaned) {
-        if (!set.test(c.unicode()))
-            c = u'?';
+    const auto &fromUnicode = tables().fromUnicode;
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar c : text) {
+        const int byte = fromUnicode[c.unicode()];
+        *out++ = byte < 0 ? '?' : char(byte);
     }
-    return encoder.encode(cleaned);
+    return bytes;
 }

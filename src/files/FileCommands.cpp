@@ -103,8 +103,7 @@ frmNotePad *LoadFileIntoNewEditor(frmMDI &frame, const QString &path)
     editor->Tag = QString::number(slot);
     editor->setCaption(path.toUpper());
     editor->FilePath = path;
-    editor->Text1->setText(decodeWindows1252(file.readAll()));
-    editor->Text1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor->Text1->loadText(decodeWindows1252(file.readAll()));
     // Setting the text marked the editor modified.
     frame.gEditorStates[slot].Modified = false;
     frame.activateEditor(editor);

@@ -170,6 +170,21 @@ void TextBox::setText(const QString &text)
     SendScintilla(SCI_SETEMPTYSELECTION, 0L);
 }
 
+void TextBox::loadText(const QString &text)
+{
+    ChangeScope scope(this);
+    // Nothing is copied into the undo history, and the UTF-16 line index is
+    // built once at the end instead of being kept up to date while the
+    // lines are inserted (which also checks the whole text as UTF-8).
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    replaceBytes(0, SendScintilla(SCI_GETLENGTH), text.toUtf8());
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETEMPTYSELECTION, 0L);
+}
+
 int TextBox::textLength() const
 {
     return textIndex(SendScintilla(SCI_GETLENGTH));

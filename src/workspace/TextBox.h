@@ -16,6 +16,9 @@ public:
 
     QString Text() const;
     void setText(const QString &text) override;
+    // Replaces the text of a document just opened and forgets the undo
+    // history: quicker than setText for large files.
+    void loadText(const QString &text);
     int textLength() const;
 
     int SelStart() const;
