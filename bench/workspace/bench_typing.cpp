@@ -1,6 +1,7 @@
-// Typing latency in the editor's text box: one key typed at the start, the
-// middle or the end of a 100 KB, 2 MB and 10 MB document, timed from the key
-// press until the key and the painting it causes are processed.
+// Typing latency in the editor's text box: one key (a character, Enter,
+// Backspace or Del, which runs the editor's Delete command) typed at the
+// start, the middle or the end of a 100 KB, 2 MB and 10 MB document, timed
+// from the key press until the key and the painting it causes are processed.
 //
 // Run under a real X server (what a user has), or bench/workspace/run_editor.sh BUILD_DIR:
 //   xvfb-run -a -s "-screen 0 1280x800x24" bench_typing --benchmark_repetitions=5 \
@@ -68,8 +69,11 @@ struct EditorUnderTest
         editor->subWindow()->showMaximized();
         editor->Text1->setText(makeDocument(size));
         editor->Text1->viewport()->installEventFilter(&counter);
-        if (!QTest::qWaitForWindowExposed(&frame))
+        // Del reaches the editor's menu command through the active window's shortcuts.
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame))
             qFatal("the frame was never shown");
+        editor->Text1->setFocus();
     }
 
     // Processes events until the text box has painted once more (or a second has passed).
@@ -82,8 +86,17 @@ struct EditorUnderTest
     }
 };
 
-// where: 0 start, 1 middle, 2 end.
-void typeKey(benchmark::State &state, qsizetype size, int where)
+enum Key { Character, Enter, Backspace, Del };
+
+void press(TextBox *box, Qt::Key key)
+{
+    QTest::keyClick(box, key);
+}
+
+// One key at the start, the middle or the end (where: 0, 1, 2) of a document
+// of `size` characters. Backspace and Del each remove an "x" typed (untimed)
+// just before, so every timed key changes the text.
+void typeKey(benchmark::State &state, qsizetype size, int where, Key key)
 {
     EditorUnderTest t(size);
     TextBox *box = t.editor->Text1;
@@ -97,18 +110,34 @@ void typeKey(benchmark::State &state, qsizetype size, int where)
     t.waitForPaint(t.counter.paints);
     QCoreApplication::processEvents();
 
+    const auto untimed = [&](Qt::Key k) {
+        const int paintsBefore = t.counter.paints;
+        press(box, k);
+        t.waitForPaint(paintsBefore);
+    };
+    const Qt::Key timedKey = key == Character ? Qt::Key_X
+                             : key == Enter   ? Qt::Key_Return
+                             : key == Backspace ? Qt::Key_Backspace
+                                                : Qt::Key_Delete;
     for (auto _ : state) {
+        state.PauseTiming();
+        if (key == Backspace || key == Del)
+            untimed(Qt::Key_X);
+        if (key == Del)
+            untimed(Qt::Key_Left);
+        state.ResumeTiming();
         const int paintsBefore = t.counter.paints;
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(box, Qt::Key_X);
+        press(box, timedKey);
         t.waitForPaint(paintsBefore);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (t.counter.paints == paintsBefore)
             state.SkipWithError("the text box did not paint after the key");
     }
-    if (box->SelStart() != caret + int(state.iterations()))
-        state.SkipWithError("the keys did not all arrive at the caret");
+    const int added = key == Character ? 1 : key == Enter ? 2 : 0;
+    if (box->textLength() != length + added * int(state.iterations()))
+        state.SkipWithError("the keys did not all arrive");
     t.frame.gEditorStates[1].Modified = false;
 }
 
@@ -117,14 +146,19 @@ constexpr qsizetype kMB = 1000 * 1000;
 
 } // namespace
 
-#define TYPING(name, size)                                                                                  \
-    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50); \
-    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50); \
-    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50)
+#define TYPING_AT(name, size, key)                                                                       \
+    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)
+#define TYPING(key)                        \
+    TYPING_AT(key##_100KB, 100 * kKB, key); \
+    TYPING_AT(key##_2MB, 2 * kMB, key);     \
+    TYPING_AT(key##_10MB, 10 * kMB, key)
 
-TYPING(100KB, 100 * kKB);
-TYPING(2MB, 2 * kMB);
-TYPING(10MB, 10 * kMB);
+TYPING(Character);
+TYPING(Enter);
+TYPING(Backspace);
+TYPING(Del);
 
 int main(int argc, char **argv)
 {
