@@ -185,16 +185,16 @@ int main(int argc, char **argv)
             }
             program.millis.push_back(frame.millis);
             if (run == 0)
-                std::printf("%-10s first frame %dx%d\n", program.name.c_str(), frame.width, frame.height);
+                std::printf("%-16s first frame %dx%d\n", program.name.c_str(), frame.width, frame.height);
         }
     }
 
     const double base = median(programs.front().millis);
-    std::printf("%-10s %10s %10s %10s %8s  (%d runs)\n", "program", "median ms", "min ms", "max ms", "ratio", runs);
+    std::printf("%-16s %10s %10s %10s %8s  (%d runs)\n", "program", "median ms", "min ms", "max ms", "ratio", runs);
     for (const Program &program : programs) {
         const auto [lo, hi] = std::minmax_element(program.millis.begin(), program.millis.end());
         const double m = median(program.millis);
-        std::printf("%-10s %10.1f %10.1f %10.1f %8.2f\n", program.name.c_str(), m, *lo, *hi, m / base);
+        std::printf("%-16s %10.1f %10.1f %10.1f %8.2f\n", program.name.c_str(), m, *lo, *hi, m / base);
     }
     XCloseDisplay(display);
     return 0;
