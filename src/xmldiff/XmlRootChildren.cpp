@@ -171,24 +171,17 @@ QString entityName(const xmlChar *name)
     return QString::fromUtf8(bytes(name));
 }
 
-// Every general entity reference passes here, in text and in attribute
-// values, nested ones each time their container expands; so the sum of the
-// replacement texts handed out bounds the expansion.
-xmlEntityPtr onGetEntity(void *context, const xmlChar *name)
+// Hands out an internal entity and counts its replacement text against the
+// expansion bound; an external one is refused, never read.
+xmlEntityPtr admitEntity(void *context, const xmlChar *name, xmlEntityPtr entity,
+                         xmlEntityType internalType, const QString &kind)
 {
     ReadState &state = stateOf(context);
-    if (state.failed)
-        return nullptr;
-    if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name))
-        return predefined;
-    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
-    xmlEntityPtr entity = xmlGetDocEntity(ctxt->myDoc, name);
     if (!entity)
         return nullptr;
-    if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
-        refuse(context, QStringLiteral("The file refers to the external entity \"%1\", "
-                                       "which is not read.")
-                            .arg(entityName(name)));
+    if (entity->etype != internalType) {
+        refuse(context, QStringLiteral("The file refers to the external %1 \"%2\", which is not read.")
+                            .arg(kind, entityName(name)));
         return nullptr;
     }
     state.entityBytes += entity->length;
@@ -201,31 +194,29 @@ xmlEntityPtr onGetEntity(void *context, const xmlChar *name)
     return entity;
 }
 
+// Every general entity reference passes here, in text and in attribute
+// values, nested ones each time their container expands; so the sum of the
+// replacement texts handed out bounds the expansion.
+xmlEntityPtr onGetEntity(void *context, const xmlChar *name)
+{
+    if (stateOf(context).failed)
+        return nullptr;
+    if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name))
+        return predefined;
+    const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+    return admitEntity(context, name, xmlGetDocEntity(ctxt->myDoc, name), XML_INTERNAL_GENERAL_ENTITY,
+                       QStringLiteral("entity"));
+}
+
 // libxml2 looks a parameter entity up more than once per reference, so these
 // count more than once: a stricter bound for them, never a looser one.
 xmlEntityPtr onGetParameterEntity(void *context, const xmlChar *name)
 {
-    ReadState &state = stateOf(context);
-    if (state.failed)
+    if (stateOf(context).failed)
         return nullptr;
     const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
-    xmlEntityPtr entity = xmlGetParameterEntity(ctxt->myDoc, name);
-    if (!entity)
-        return nullptr;
-    if (entity->etype != XML_INTERNAL_PARAMETER_ENTITY) {
-        refuse(context, QStringLiteral("The file refers to the external parameter entity \"%1\", "
-                                       "which is not read.")
-                            .arg(entityName(name)));
-        return nullptr;
-    }
-    state.entityBytes += entity->length;
-    if (state.entityBytes > kXmlEntityExpansionLimit) {
-        refuse(context, QStringLiteral("The file's entities expand to more than %1 characters; "
-                                       "it is refused as unsafe.")
-                            .arg(kXmlEntityExpansionLimit));
-        return nullptr;
-    }
-    return entity;
+    return admitEntity(context, name, xmlGetParameterEntity(ctxt->myDoc, name),
+                       XML_INTERNAL_PARAMETER_ENTITY, QStringLiteral("parameter entity"));
 }
 
 QString parserReason(const xmlError &error)
