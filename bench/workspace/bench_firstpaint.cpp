@@ -116,6 +116,21 @@ FirstFrame measureOnce(Display *display, int damageEvent, const Program &program
 
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // The X server tears the program's windows down on its own time; the
+    // next program starts only once they are gone, so their teardown cannot
+    // touch its windows.
+    const Clock::time_point killed = Clock::now();
+    while (!sizes.empty() && Clock::now() - killed < std::chrono::seconds(5)) {
+        if (!XPending(display)) {
+            pollfd pfd{fd, POLLIN, 0};
+            poll(&pfd, 1, 100);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.event == root)
+            sizes.erase(event.xdestroywindow.window);
+    }
     for (const Damage damage : damages)
         XDamageDestroy(display, damage);
     XSelectInput(display, root, NoEventMask);
