@@ -73,6 +73,9 @@ TextBox::TextBox(QWidget *parent)
     m_font.setBold(true);
     setFont(m_font);
 
+    // QScintilla installs its accessibility factory in its own constructor;
+    // Qt asks the factory installed last first, so this one sees every text
+    // box's interface being built (see dropIdleAccessibleInterface).
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&TextBox::noteAccessibleInterface);
         return true;
@@ -129,7 +132,7 @@ bool TextBox::viewportEvent(QEvent *event)
 
 QAccessibleInterface *TextBox::noteAccessibleInterface(const QString &, QObject *object)
 {
-    // Asked before QScintilla's factory, which then builds the interface.
+    // Only notes the interface; QScintilla's factory, asked next, builds it.
     if (auto *box = qobject_cast<TextBox *>(object))
         box->m_hasAccessibleInterface = true;
     return nullptr;
