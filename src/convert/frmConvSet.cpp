@@ -1,4 +1,5 @@
 #include "convert/frmConvSet.h"
+#include "ui/DesignFont.h"
 
 #include "convert/SettingsFile.h"
 #include "files/CodePage.h"
@@ -16,18 +17,6 @@ namespace {
 
 const QString kSettingsFilter = QStringLiteral(
     "HTML Files (*.htm*)|*.htm*|PHP Files (*.php*)|*.php|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-
-// The captions were laid out for an 8-point MS Sans Serif; where it is
-// missing, a sans serif of similar width keeps them inside their twips.
-QFont designFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 template <typename Control>
 Control *place(Control *control, const char *name, QWidget *container, int left, int top,

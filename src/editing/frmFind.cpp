@@ -1,4 +1,5 @@
 #include "editing/frmFind.h"
+#include "ui/DesignFont.h"
 
 #include "editing/FindCommands.h"
 #include "ui/Twips.h"
@@ -15,15 +16,6 @@
 #include <limits>
 
 namespace {
-
-QFont designFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
 
 template <typename Control>
 Control *place(Control *control, const char *name, QRect rect, const char *toolTip = nullptr)

@@ -4,7 +4,6 @@
 #include <QStringEncoder>
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 namespace {
@@ -17,7 +16,6 @@ struct CodePageTables
 {
     std::array<char16_t, 256> toUnicode{};
     std::array<std::int16_t, 0x10000> fromUnicode{}; // the byte, or -1
-    std::bitset<0x10000> repertoire;                 // whatever the 256 bytes decode to
 };
 
 const CodePageTables &tables()
@@ -40,7 +38,6 @@ const CodePageTables &tables()
             const char16_t unit = decoded[i].unicode();
             result.toUnicode[i] = unit;
             result.fromUnicode[unit] = std::int16_t(uchar(encoded[i]));
-            result.repertoire.set(unit);
         }
         return result;
     }();
@@ -59,16 +56,11 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-bool isWindows1252(char16_t unit)
-{
-    return tables().repertoire.test(unit);
-}
-
 qsizetype firstUnencodable(QStringView text)
 {
-    const auto &set = tables().repertoire;
+    const auto &fromUnicode = tables().fromUnicode;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!set.test(text[i].unicode()))
+        if (fromUnicode[text[i].unicode()] < 0)
             return i;
     }
     return -1;

@@ -12,8 +12,5 @@ QString decodeWindows1252(QByteArrayView bytes);
 // Characters the code page cannot hold are written as "?".
 QByteArray encodeWindows1252(QStringView text);
 
-// True when the code page holds this UTF-16 unit.
-bool isWindows1252(char16_t unit);
-
 // Index of the first UTF-16 unit the code page cannot hold, or -1.
 qsizetype firstUnencodable(QStringView text);

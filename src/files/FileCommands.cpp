@@ -3,6 +3,7 @@
 #include "files/CodePage.h"
 #include "files/DocumentFile.h"
 #include "files/RecentFileMenus.h"
+#include "ui/BusyCursor.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -12,16 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The busy cursor for the span of one file operation.
-class BusyCursor
-{
-public:
-    BusyCursor() { ui().setMousePointer(MousePointer::Hourglass); }
-    ~BusyCursor() { ui().setMousePointer(MousePointer::Default); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // The path Save writes to: the path as chosen, else the caption (an editor
 // such as "DiffLog.txt" is saved under its caption in the current folder).

@@ -1,5 +1,7 @@
 #include "workspace/TextBox.h"
 
+#include "ui/DesignFont.h"
+
 #include <Qsci/qscicommandset.h>
 
 #include <QAccessible>
@@ -67,10 +69,7 @@ TextBox::TextBox(QWidget *parent)
         }
     }
 
-    m_font = QFont(QStringLiteral("MS Sans Serif"));
-    m_font.setStyleHint(QFont::SansSerif);
-    m_font.setPointSizeF(8.25);
-    m_font.setBold(true);
+    m_font = designFont(true);
     setFont(m_font);
 
     // QScintilla installs its accessibility factory in its own constructor;

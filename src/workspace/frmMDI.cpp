@@ -4,6 +4,7 @@
 #include "editing/EditCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
+#include "ui/DesignFont.h"
 #include "ui/Twips.h"
 #include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
@@ -28,15 +29,6 @@ namespace {
 
 const QString kFrameCaption =
     QStringLiteral("Tarnwick Quillet - by the Quillet developers at Tarnwick Software");
-
-QFont designFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -86,7 +78,7 @@ void frmMDI::createToolbar()
 {
     picToolbar = new QWidget(this);
     picToolbar->setObjectName(QStringLiteral("picToolbar"));
-    picToolbar->setFont(designFont());
+    picToolbar->setFont(designFont(true));
     picToolbar->setFixedHeight(twipsToPixels(405, this));
 
     struct Image

@@ -4,6 +4,7 @@
 #include "editing/FindCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
+#include "ui/DesignFont.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -40,11 +41,7 @@ frmNotePad::frmNotePad(frmMDI &frame)
 {
     setObjectName(QStringLiteral("frmNotePad"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPointSizeF(8.25);
-    windowFont.setBold(true);
-    setFont(windowFont);
+    setFont(designFont(true));
 
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));

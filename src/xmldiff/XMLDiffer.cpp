@@ -1,6 +1,7 @@
 #include "xmldiff/XMLDiffer.h"
 
 #include "files/FileCommands.h"
+#include "ui/BusyCursor.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -12,15 +13,6 @@
 
 namespace {
 
-// A comparison of large files takes seconds: the busy cursor meanwhile.
-class BusyCursor
-{
-public:
-    BusyCursor() { ui().setMousePointer(MousePointer::Hourglass); }
-    ~BusyCursor() { ui().setMousePointer(MousePointer::Default); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 void showAgain(frmXMLDiffer &dialog)
 {

@@ -1,4 +1,5 @@
 #include "xmldiff/frmXMLDiffer.h"
+#include "ui/DesignFont.h"
 
 #include "ui/Twips.h"
 #include "workspace/frmMDI.h"
@@ -12,18 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-// The captions were laid out for an 8-point MS Sans Serif; where it is
-// missing, a sans serif of similar width keeps them inside their twips.
-QFont designFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 template<typename Control>
 Control *place(Control *control, const char *name, QWidget *window, int left, int top, int width, int height)

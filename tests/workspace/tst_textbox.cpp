@@ -18,6 +18,10 @@ private slots:
     void changeNotifiedWhenSetAndTyped();
     void enterInsertsCrLf();
     void clipboardKeysAreNotScintillas();
+    void changeReportedOnceAfterEachEdit_data();
+    void changeReportedOnceAfterEachEdit();
+    void directScintillaEditIsReported();
+    void loadTextKeepsPositionsAndForgetsUndo();
 };
 
 void tst_TextBox::keepsTextExactly_data()
@@ -143,6 +147,73 @@ void tst_TextBox::clipboardKeysAreNotScintillas()
     QTest::keyClick(&box, Qt::Key_Delete);
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box.Text(), QStringLiteral("abc"));
+}
+
+using Edit = std::function<void(TextBox &)>;
+
+void tst_TextBox::changeReportedOnceAfterEachEdit_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return Edit([k, m](TextBox &box) { QTest::keyClick(&box, k, m); });
+    };
+    QTest::newRow("typed character") << key(Qt::Key_Z) << QStringLiteral("abzc");
+    QTest::newRow("Backspace") << key(Qt::Key_Backspace) << QStringLiteral("ac");
+    QTest::newRow("Enter") << key(Qt::Key_Return) << QStringLiteral("ab\r\nc");
+    QTest::newRow("setText") << Edit([](TextBox &box) { box.setText(QStringLiteral("new")); })
+                             << QStringLiteral("new");
+    QTest::newRow("setSelText") << Edit([](TextBox &box) { box.setSelText(QStringLiteral("XY")); })
+                                << QStringLiteral("abXYc");
+    QTest::newRow("loadText") << Edit([](TextBox &box) { box.loadText(QStringLiteral("loaded")); })
+                              << QStringLiteral("loaded");
+}
+
+void tst_TextBox::changeReportedOnceAfterEachEdit()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+    TextBox box;
+    box.setText(QStringLiteral("abc"));
+    box.setSelStart(2);
+    QStringList seen;
+    connect(&box, &TextBox::changed, &box, [&] { seen << box.Text(); });
+    edit(box);
+    QCoreApplication::processEvents();
+    // Once, and the text is already the new one when the report comes.
+    QCOMPARE(seen, QStringList{expected});
+}
+
+void tst_TextBox::directScintillaEditIsReported()
+{
+    TextBox box;
+    QSignalSpy spy(&box, &TextBox::changed);
+    box.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "direct");
+    QVERIFY(spy.count() == 1 || spy.wait());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(box.Text(), QStringLiteral("direct"));
+
+    // Undo through Scintilla's own key is an edit like any other.
+    spy.clear();
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(box.Text(), QString());
+}
+
+void tst_TextBox::loadTextKeepsPositionsAndForgetsUndo()
+{
+    TextBox box;
+    box.setText(QStringLiteral("before"));
+    const QString text = QStringLiteral("\u00e4\u00f6\r\n\U0001F600x\ry\nzz");
+    box.loadText(text);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.textLength(), text.size());
+    box.setSelStart(8);
+    box.setSelLength(3);
+    QCOMPARE(box.SelText(), QStringLiteral("y\nz"));
+    QVERIFY(!box.isUndoAvailable());
 }
 
 QUILLET_GUI_TEST_MAIN(tst_TextBox)
