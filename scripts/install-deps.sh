@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev libqscintilla2-qt6-dev libgl-dev
-  libxml2-dev libxml2-utils libbenchmark-dev
+  libxml2-dev libxml2-utils libbenchmark-dev libx11-dev libxdamage-dev
   xvfb xauth imagemagick fonts-dejavu-core
 )
 

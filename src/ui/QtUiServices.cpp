@@ -27,13 +27,13 @@ QMessageBox::Icon iconFor(int style)
     }
 }
 
-struct ButtonSpec
+struct ButtonAnswer
 {
     QMessageBox::StandardButton button;
     int result;
 };
 
-QList<ButtonSpec> buttonsFor(int style)
+QList<ButtonAnswer> buttonsFor(int style)
 {
     switch (style & 7) {
     case 1: return {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}};
@@ -52,14 +52,14 @@ int QtUiServices::MsgBox(const QString &prompt, int style, const QString &title)
     QMessageBox box(iconFor(style), title.isEmpty() ? kAppTitle : title,
                     QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::NoButton, QApplication::activeWindow());
-    const QList<ButtonSpec> buttons = buttonsFor(style);
-    for (const ButtonSpec &spec : buttons)
-        box.addButton(spec.button);
+    const QList<ButtonAnswer> buttons = buttonsFor(style);
+    for (const ButtonAnswer &answer : buttons)
+        box.addButton(answer.button);
     box.setDefaultButton(buttons.first().button);
     const int pressed = box.exec();
-    for (const ButtonSpec &spec : buttons) {
-        if (spec.button == pressed)
-            return spec.result;
+    for (const ButtonAnswer &answer : buttons) {
+        if (answer.button == pressed)
+            return answer.result;
     }
     // Closing the box without a button counts as Cancel where there is one.
     return buttons.size() > 1 ? MsgBoxResult::Cancel : MsgBoxResult::OK;
