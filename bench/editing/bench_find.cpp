@@ -1,6 +1,7 @@
 // Find Next in a 10 MB document, with the match at the far end of the search.
 // Run: bench_find --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
+#include "FindBenchDocument.h"
 #include "editing/FindSearch.h"
 
 #include <QString>
@@ -9,32 +10,15 @@
 
 namespace {
 
-// 10 million characters of HTML with one match, `matchAt` characters from the start or,
-// when negative, from the end.
-QString makeDocument(qsizetype matchAt)
-{
-    const QString line = QStringLiteral(
-        "<p class=\"body\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, "
-        "sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.</p>\r\n");
-    const qsizetype size = 10 * 1000 * 1000;
-    QString doc;
-    doc.reserve(size);
-    while (doc.size() + line.size() <= size)
-        doc += line;
-    doc += QString(size - doc.size(), u' ');
-    doc.replace(matchAt >= 0 ? matchAt : size + matchAt, 11, QStringLiteral("Needle Word"));
-    return doc;
-}
-
 const QString &matchNearEnd()
 {
-    static const QString text = makeDocument(-100);
+    static const QString text = makeFindBenchDocument(-100);
     return text;
 }
 
 const QString &matchNearStart()
 {
-    static const QString text = makeDocument(100);
+    static const QString text = makeFindBenchDocument(100);
     return text;
 }
 

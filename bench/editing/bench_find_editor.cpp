@@ -3,6 +3,7 @@
 // Adds reading the text out of the widget and selecting the match to the
 // search itself. Runs headless.
 
+#include "FindBenchDocument.h"
 #include "editing/FindCommands.h"
 #include "ui/QtUiServices.h"
 #include "workspace/TextBox.h"
@@ -16,28 +17,13 @@
 
 namespace {
 
-QString makeDocument(qsizetype matchAt)
-{
-    const QString line = QStringLiteral(
-        "<p class=\"body\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, "
-        "sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.</p>\r\n");
-    const qsizetype size = 10 * 1000 * 1000;
-    QString doc;
-    doc.reserve(size);
-    while (doc.size() + line.size() <= size)
-        doc += line;
-    doc += QString(size - doc.size(), u' ');
-    doc.replace(matchAt >= 0 ? matchAt : size + matchAt, 11, QStringLiteral("Needle Word"));
-    return doc;
-}
-
 void findNextInEditor(benchmark::State &bench, int matchCase, int direction)
 {
     frmMDI frame;
     frame.load();
     TextBox *box = frame.ActiveForm()->Text1;
-    const int size = 10 * 1000 * 1000;
-    box->setText(makeDocument(direction == 1 ? -100 : 100));
+    const int size = int(kFindBenchDocumentSize);
+    box->setText(makeFindBenchDocument(direction == 1 ? -100 : 100));
     const int caret = direction == 1 ? 0 : size;
     const int expected = direction == 1 ? size - 100 : 100;
     frame.Find.gSearchText = matchCase ? QStringLiteral("Needle Word") : QStringLiteral("nEEDLE wORD");

@@ -1,59 +1,21 @@
+#include "support/QuilletProcess.h"
+#include "support/TestFiles.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 QString fixture(const QString &name)
 {
     return QStringLiteral(QUILLET_TEST_DATA "/convert/") + name;
 }
 
-QByteArray readAll(const QString &path)
+QuilletRun convert(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                   const QString &outputFile = QString())
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Runs `quillet convert` with no display: a GUI platform would fail to load.
-Run convert(const QStringList &arguments, const QByteArray &input = QByteArray(),
-            const QString &outputFile = QString())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(QUILLET_BINARY), QStringList{QStringLiteral("convert")} + arguments);
-    Run run;
-    if (!process.waitForStarted())
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runQuillet(QStringLiteral("convert"), arguments, input, outputFile);
 }
 
 bool isOneLine(const QByteArray &text)
@@ -124,10 +86,10 @@ void TestConvertCommandLine::convertsFileToStandardOutput()
     QFETCH(QStringList, options);
     QFETCH(QString, expected);
     QFETCH(QByteArray, label);
-    const Run run = convert(options + QStringList{fixture(QStringLiteral("indented.html"))});
+    const QuilletRun run = convert(options + QStringList{fixture(QStringLiteral("indented.html"))});
     QCOMPARE(run.err, label);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, readAll(fixture(expected)));
+    QCOMPARE(run.out, fileBytes(fixture(expected)));
 }
 
 void TestConvertCommandLine::everyByteValueSurvives()
@@ -136,11 +98,11 @@ void TestConvertCommandLine::everyByteValueSurvives()
     QByteArray bytes;
     for (int value = 0; value < 256; ++value)
         bytes += QByteArray("x") + char(value) + 'x';
-    writeAll(path(QStringLiteral("bytes.txt")), bytes);
+    writeFile(path(QStringLiteral("bytes.txt")), bytes);
     QByteArray expected = bytes;
     expected.replace("x\nx", "x\r\nx");
-    const Run run = convert({QStringLiteral("--set"), QStringLiteral("RemoveAllMultipleSpaces=0"),
-                             path(QStringLiteral("bytes.txt"))});
+    const QuilletRun run = convert({QStringLiteral("--set"), QStringLiteral("RemoveAllMultipleSpaces=0"),
+                                    path(QStringLiteral("bytes.txt"))});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expected);
     QCOMPARE(run.err, QByteArray("Bytes: before 768 | after 769\n"));
@@ -148,12 +110,12 @@ void TestConvertCommandLine::everyByteValueSurvives()
 
 void TestConvertCommandLine::readsStandardInput()
 {
-    const Run run = convert({QStringLiteral("-")}, readAll(fixture(QStringLiteral("indented.html"))));
+    const QuilletRun run = convert({QStringLiteral("-")}, fileBytes(fixture(QStringLiteral("indented.html"))));
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, readAll(fixture(QStringLiteral("indented.expected.html"))));
+    QCOMPARE(run.out, fileBytes(fixture(QStringLiteral("indented.expected.html"))));
     QCOMPARE(run.err, QByteArray("Bytes: before 291 | after 236\n"));
 
-    const Run empty = convert({QStringLiteral("-")});
+    const QuilletRun empty = convert({QStringLiteral("-")});
     QCOMPARE(empty.exitCode, 0);
     QCOMPARE(empty.out, QByteArray());
     QCOMPARE(empty.err, QByteArray("Bytes: before 0 | after 0\n"));
@@ -209,7 +171,7 @@ void TestConvertCommandLine::refusesWithExitTwo()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run run = convert(arguments);
+    const QuilletRun run = convert(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(isOneLine(run.err), run.err.constData());
     QVERIFY2(run.err.startsWith("quillet convert: "), run.err.constData());
@@ -219,66 +181,66 @@ void TestConvertCommandLine::refusesWithExitTwo()
 
 void TestConvertCommandLine::rewritesInPlace()
 {
-    const QByteArray original = readAll(fixture(QStringLiteral("indented.html")));
-    writeAll(path(QStringLiteral("a.html")), original);
-    writeAll(path(QStringLiteral("b.html")), "x  \r\n\r\n");
-    const Run run = convert({QStringLiteral("--in-place"), path(QStringLiteral("a.html")),
-                             path(QStringLiteral("b.html"))});
+    const QByteArray original = fileBytes(fixture(QStringLiteral("indented.html")));
+    writeFile(path(QStringLiteral("a.html")), original);
+    writeFile(path(QStringLiteral("b.html")), "x  \r\n\r\n");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), path(QStringLiteral("a.html")),
+                                    path(QStringLiteral("b.html"))});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromLocal8Bit(run.out),
              path(QStringLiteral("a.html")) + QStringLiteral(": Bytes: before 291 | after 236\n")
                  + path(QStringLiteral("b.html")) + QStringLiteral(": Bytes: before 7 | after 2\n"));
-    QCOMPARE(readAll(path(QStringLiteral("a.html"))), readAll(fixture(QStringLiteral("indented.expected.html"))));
-    QCOMPARE(readAll(path(QStringLiteral("b.html"))), QByteArray("x "));
+    QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), fileBytes(fixture(QStringLiteral("indented.expected.html"))));
+    QCOMPARE(fileBytes(path(QStringLiteral("b.html"))), QByteArray("x "));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("a.html"), QStringLiteral("b.html")}));
 }
 
 void TestConvertCommandLine::keepsBackup()
 {
-    const QByteArray original = readAll(fixture(QStringLiteral("indented.html")));
-    writeAll(path(QStringLiteral("a.html")), original);
-    writeAll(path(QStringLiteral("a.html.orig")), "an older backup");
-    const Run run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
-                             QStringLiteral(".orig"), path(QStringLiteral("a.html"))});
+    const QByteArray original = fileBytes(fixture(QStringLiteral("indented.html")));
+    writeFile(path(QStringLiteral("a.html")), original);
+    writeFile(path(QStringLiteral("a.html.orig")), "an older backup");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
+                                    QStringLiteral(".orig"), path(QStringLiteral("a.html"))});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(path(QStringLiteral("a.html"))), readAll(fixture(QStringLiteral("indented.expected.html"))));
-    QCOMPARE(readAll(path(QStringLiteral("a.html.orig"))), original);
+    QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), fileBytes(fixture(QStringLiteral("indented.expected.html"))));
+    QCOMPARE(fileBytes(path(QStringLiteral("a.html.orig"))), original);
 }
 
 void TestConvertCommandLine::unwritableBackupLeavesTheFile()
 {
     // The backup's path runs through the regular file a.html itself.
-    writeAll(path(QStringLiteral("a.html")), "  x  \r\n");
-    const Run run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
-                             QStringLiteral("/backup"), path(QStringLiteral("a.html"))});
+    writeFile(path(QStringLiteral("a.html")), "  x  \r\n");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
+                                    QStringLiteral("/backup"), path(QStringLiteral("a.html"))});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(isOneLine(run.err), run.err.constData());
     QVERIFY(run.err.contains("cannot write the backup"));
     QVERIFY(run.err.contains("the file is unchanged"));
-    QCOMPARE(readAll(path(QStringLiteral("a.html"))), QByteArray("  x  \r\n"));
+    QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), QByteArray("  x  \r\n"));
 }
 
 void TestConvertCommandLine::goesOnAfterAFileThatFails()
 {
-    writeAll(path(QStringLiteral("b.html")), "\tb\r\n");
+    writeFile(path(QStringLiteral("b.html")), "\tb\r\n");
     const QString missing = path(QStringLiteral("missing/a.html"));
-    const Run run = convert({QStringLiteral("--in-place"), missing, path(QStringLiteral("b.html"))});
+    const QuilletRun run = convert({QStringLiteral("--in-place"), missing, path(QStringLiteral("b.html"))});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(isOneLine(run.err), run.err.constData());
     QVERIFY(QString::fromLocal8Bit(run.err).contains(missing));
     QCOMPARE(QString::fromLocal8Bit(run.out),
              path(QStringLiteral("b.html")) + QStringLiteral(": Bytes: before 4 | after 1\n"));
-    QCOMPARE(readAll(path(QStringLiteral("b.html"))), QByteArray("b"));
+    QCOMPARE(fileBytes(path(QStringLiteral("b.html"))), QByteArray("b"));
 }
 
 void TestConvertCommandLine::reportsAFullStandardOutput()
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
-    const Run run = convert({fixture(QStringLiteral("indented.html"))}, QByteArray(),
-                            QStringLiteral("/dev/full"));
+    const QuilletRun run = convert({fixture(QStringLiteral("indented.html"))}, QByteArray(),
+                                   QStringLiteral("/dev/full"));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("quillet convert: cannot write to standard output\n"));
 }

@@ -3,8 +3,9 @@
 #include "convert/SettingsFile.h"
 #include "convert/frmConvSet.h"
 #include "files/CodePage.h"
-#include "support/ScriptedUiServices.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
 #include "ui/Twips.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-struct Program
+struct Program : TestProgram
 {
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program() { frame.load(); }
-
     frmConvSet &dialog()
     {
         CurrentConversionOptions(frame);
@@ -39,19 +35,6 @@ struct Program
 QString fixture(const QString &name)
 {
     return QStringLiteral(QUILLET_TEST_DATA "/convert/") + name;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QString caption(const QWidget *control)
@@ -324,7 +307,7 @@ void tst_frmConvSet::convertButtonsConvertAndSave()
     QCOMPARE(convert.count(), 1);
     QCOMPARE(p.ui.fileDialogs.size(), 1);
     QVERIFY(p.ui.fileDialogs[0].save);
-    QCOMPARE(readAll(path), QByteArray("Gr\xfc\xdf" "e\r\naus K\xf6ln"));
+    QCOMPARE(fileBytes(path), QByteArray("Gr\xfc\xdf" "e\r\naus K\xf6ln"));
     QVERIFY(!p.frame.gEditorStates[slot].Modified);
     QVERIFY(p.ui.messages.isEmpty());
 }
@@ -345,7 +328,7 @@ void tst_frmConvSet::loadSetsTextLabelAndControls()
                             "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
     QVERIFY(p.ui.messages.isEmpty());
     QCOMPARE(dialog.lblFileName->text(), QStringLiteral("tohtml-unix.settings"));
-    QCOMPARE(dialog.mSettingsText, decodeWindows1252(readAll(path)));
+    QCOMPARE(dialog.mSettingsText, decodeWindows1252(fileBytes(path)));
     ConversionOptions expected;
     expected.Umlaute = UmlauteMode::ToHTML;
     expected.LineEnd = LineEndMode::CRLinux;
@@ -361,7 +344,7 @@ void tst_frmConvSet::loadKeepsLoneLineFeeds()
     // A LF alone does not end a line of the buffer; the options read it as one.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lf.txt"));
-    writeAll(path, "Umlaute=ToASCII\nRemoveInsertions=0");
+    writeFile(path, "Umlaute=ToASCII\nRemoveInsertions=0");
     Program p;
     frmConvSet &dialog = p.dialog();
     p.ui.fileAnswers << path;
@@ -454,7 +437,7 @@ void tst_frmConvSet::saveWritesAndReadsBack()
     QVERIFY(p.ui.fileDialogs[0].save);
     QCOMPARE(p.ui.fileDialogs[0].before.Flags, 4096);
     QCOMPARE(dialog.lblFileName->text(), QStringLiteral("mine.txt"));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = fileBytes(path);
     QCOMPARE(bytes, encodeWindows1252(serializeSettings(saved)));
     QCOMPARE(dialog.mSettingsText, settingsBufferFromBytes(bytes));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
@@ -492,7 +475,7 @@ void tst_frmConvSet::unwritableFileIsReported()
 {
     QFETCH(QString, relativePath);
     QTemporaryDir dir;
-    writeAll(dir.filePath(QStringLiteral("file.txt")), "keep");
+    writeFile(dir.filePath(QStringLiteral("file.txt")), "keep");
     const QString path = dir.filePath(relativePath);
     Program p;
     frmConvSet &dialog = p.dialog();
@@ -503,7 +486,7 @@ void tst_frmConvSet::unwritableFileIsReported()
     QVERIFY(p.ui.messages[0].prompt.startsWith(
         QStringLiteral("The settings could not be saved to \"%1\": ").arg(path)));
     QCOMPARE(dialog.mSettingsText, QStringLiteral("before\r\n"));
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("file.txt"))), QByteArray("keep"));
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("file.txt"))), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("file.txt")});
 }

@@ -1,7 +1,7 @@
 #include "editing/EditCommands.h"
-#include "support/ScriptedUiServices.h"
-#include "workspace/ImageButton.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
+#include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
@@ -10,15 +10,8 @@
 
 namespace {
 
-struct Program
+struct Program : TestProgram
 {
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program() { frame.load(); }
-
-    frmNotePad *editor() { return frame.ActiveForm(); }
-
     // Sets the active editor's text and selection and starts it unmodified.
     void prepare(const QString &text, int selStart, int selLength)
     {

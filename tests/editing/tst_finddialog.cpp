@@ -1,7 +1,7 @@
 #include "editing/FindCommands.h"
 #include "editing/frmFind.h"
-#include "support/ScriptedUiServices.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
 #include "ui/Twips.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -19,14 +19,8 @@
 
 namespace {
 
-struct Program
+struct Program : TestProgram
 {
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program() { frame.load(); }
-
-    frmNotePad *editor() { return frame.ActiveForm(); }
     TextBox *box() { return editor()->Text1; }
 
     void prepare(const QString &text, int selStart, int selLength = 0)

@@ -1,8 +1,9 @@
 #include "files/FileCommands.h"
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
-#include "support/ScriptedUiServices.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
 #include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -15,30 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-struct Program
-{
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program() { frame.load(); }
-
-    frmNotePad *active() { return frame.ActiveForm(); }
-    int editorCount() { return frame.mdiArea->subWindowList().size(); }
-};
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList recentCaptions(const QList<QAction *> &items)
 {
@@ -95,16 +72,16 @@ void tst_FileCommands::init()
 
 void tst_FileCommands::sizeLimitOfDialogOpen()
 {
-    Program p;
+    TestProgram p;
     const QString fits = path(QStringLiteral("fits.txt"));
     const QString tooBig = path(QStringLiteral("toobig.txt"));
-    writeBytes(fits, QByteArray(65000, 'a'));
-    writeBytes(tooBig, QByteArray(65001, 'b'));
+    writeFile(fits, QByteArray(65000, 'a'));
+    writeFile(tooBig, QByteArray(65001, 'b'));
 
     p.ui.fileAnswers << fits << tooBig;
     p.frame.mnuFileOpen->trigger();
-    QCOMPARE(p.active()->Text1->textLength(), 65000);
-    p.active()->mnuFileOpen->trigger();
+    QCOMPARE(p.editor()->Text1->textLength(), 65000);
+    p.editor()->mnuFileOpen->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].prompt, QStringLiteral("The file is too large to open."));
     QCOMPARE(p.ui.messages[0].style, 0);
@@ -118,8 +95,8 @@ void tst_FileCommands::sizeLimitOfDialogOpen()
     PushRecentFile(store, tooBig);
     p.frame.mnuRecentFile[1]->setText(tooBig);
     p.frame.mnuRecentFile[1]->trigger();
-    QCOMPARE(p.active()->Text1->textLength(), 65001);
-    QVERIFY(!p.frame.gEditorStates[p.active()->slot()].Modified);
+    QCOMPARE(p.editor()->Text1->textLength(), 65001);
+    QVERIFY(!p.frame.gEditorStates[p.editor()->slot()].Modified);
 }
 
 void tst_FileCommands::roundTripKeepsEveryByte_data()
@@ -135,38 +112,38 @@ void tst_FileCommands::roundTripKeepsEveryByte_data()
     QTest::newRow("every mix") << QByteArray("\r\n\n\r\r\r\n\n\n\r\n");
     QTest::newRow("all 256 bytes") << all;
     QTest::newRow("umlauts and mixed line ends fixture")
-        << bytesOf(QStringLiteral(QUILLET_TEST_DATA "/files/mixed-line-ends.html"));
+        << fileBytes(QStringLiteral(QUILLET_TEST_DATA "/files/mixed-line-ends.html"));
 }
 
 void tst_FileCommands::roundTripKeepsEveryByte()
 {
     QFETCH(QByteArray, bytes);
-    Program p;
+    TestProgram p;
     const QString file = path(QStringLiteral("round.bin"));
-    writeBytes(file, bytes);
+    writeFile(file, bytes);
     p.ui.fileAnswers << file;
     OpenFileWithDialog(p.frame, QString());
-    frmNotePad *editor = p.active();
+    frmNotePad *editor = p.editor();
     QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
     QCOMPARE(editor->Caption(), file.toUpper());
     QFile::remove(file);
     editor->mnuFileSave->trigger();
-    QCOMPARE(bytesOf(file), bytes);
+    QCOMPARE(fileBytes(file), bytes);
     QVERIFY(p.ui.messages.isEmpty());
 }
 
 void tst_FileCommands::captionIsUpperCasePathButSaveUsesPathAsChosen()
 {
-    Program p;
+    TestProgram p;
     const QString file = path(QStringLiteral("Page.htm"));
-    writeBytes(file, "x");
+    writeFile(file, "x");
     p.ui.fileAnswers << file;
     p.frame.imgFileOpenButton->clicked();
-    frmNotePad *editor = p.active();
+    frmNotePad *editor = p.editor();
     QCOMPARE(editor->Caption(), file.toUpper());
     editor->Text1->setText(QStringLiteral("changed"));
     editor->mnuFileSave->trigger();
-    QCOMPARE(bytesOf(file), QByteArray("changed"));
+    QCOMPARE(fileBytes(file), QByteArray("changed"));
     QVERIFY(!QFile::exists(file.toUpper()));
     QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
     // Save As proposes the path as chosen.
@@ -176,7 +153,7 @@ void tst_FileCommands::captionIsUpperCasePathButSaveUsesPathAsChosen()
 
 void tst_FileCommands::openFailures()
 {
-    Program p;
+    TestProgram p;
     // A name without a file has no size to read.
     p.ui.fileAnswers << path(QStringLiteral("none.txt"));
     p.frame.mnuFileOpen->trigger();
@@ -198,7 +175,7 @@ void tst_FileCommands::openFailures()
 
 void tst_FileCommands::saveUntitledAsksAndCancelWritesNothing()
 {
-    Program p;
+    TestProgram p;
     frmNotePad *editor = p.frame.OpenNewEditor();
     editor->Text1->setText(QStringLiteral("text"));
     editor->mnuFileSave->trigger();
@@ -211,7 +188,7 @@ void tst_FileCommands::saveUntitledAsksAndCancelWritesNothing()
     const QString file = path(QStringLiteral("saved.txt"));
     p.ui.fileAnswers << file;
     editor->mnuFileSave->trigger();
-    QCOMPARE(bytesOf(file), QByteArray("text"));
+    QCOMPARE(fileBytes(file), QByteArray("text"));
     QCOMPARE(editor->Caption(), file.toUpper());
     QVERIFY(!p.frame.gEditorStates[2].Modified);
     // Save never touches the recent list.
@@ -220,8 +197,8 @@ void tst_FileCommands::saveUntitledAsksAndCancelWritesNothing()
 
 void tst_FileCommands::saveAsProposals()
 {
-    Program p;
-    frmNotePad *editor = p.active();
+    TestProgram p;
+    frmNotePad *editor = p.editor();
     editor->mnuFileSaveAs->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("Untitled.txt"));
     QVERIFY(recentCaptions(p.frame.mnuRecentFile).isEmpty());
@@ -239,13 +216,13 @@ void tst_FileCommands::saveAsProposals()
     p.ui.fileAnswers << path(QStringLiteral("prompt.txt"));
     other->mnuFileClose->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("untitled.txt"));
-    QCOMPARE(bytesOf(path(QStringLiteral("prompt.txt"))), QByteArray("x"));
+    QCOMPARE(fileBytes(path(QStringLiteral("prompt.txt"))), QByteArray("x"));
 }
 
 void tst_FileCommands::dialogFilterMemory()
 {
-    Program p;
-    frmNotePad *editor = p.active();
+    TestProgram p;
+    frmNotePad *editor = p.editor();
     editor->mnuFileSaveAs->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
     QCOMPARE(p.ui.fileDialogs.last().before.DefaultExt, QStringLiteral("TXT"));
@@ -261,14 +238,14 @@ void tst_FileCommands::dialogFilterMemory()
 
 void tst_FileCommands::diffLogCaptionSavesWithoutDialog()
 {
-    Program p;
+    TestProgram p;
     p.ui.folder = m_dir.path();
     p.frame.load();
     frmNotePad *log = p.frame.OpenNewEditor(QStringLiteral("DiffLog.txt"));
     log->Text1->setText(QStringLiteral("child 0\r\nb\r\n"));
     log->mnuFileSave->trigger();
     QVERIFY(p.ui.fileDialogs.isEmpty());
-    QCOMPARE(bytesOf(path(QStringLiteral("DiffLog.txt"))), QByteArray("child 0\r\nb\r\n"));
+    QCOMPARE(fileBytes(path(QStringLiteral("DiffLog.txt"))), QByteArray("child 0\r\nb\r\n"));
 }
 
 void tst_FileCommands::writeFailureKeepsOldFileAndEditorState_data()
@@ -281,9 +258,9 @@ void tst_FileCommands::writeFailureKeepsOldFileAndEditorState_data()
 void tst_FileCommands::writeFailureKeepsOldFileAndEditorState()
 {
     QFETCH(QString, target);
-    Program p;
-    writeBytes(path(QStringLiteral("blocker")), "old content");
-    frmNotePad *editor = p.active();
+    TestProgram p;
+    writeFile(path(QStringLiteral("blocker")), "old content");
+    frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("new"));
     p.ui.fileAnswers << path(target);
     editor->mnuFileSaveAs->trigger();
@@ -292,17 +269,17 @@ void tst_FileCommands::writeFailureKeepsOldFileAndEditorState()
     QVERIFY(p.ui.messages[0].prompt.contains(path(target)));
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
     QVERIFY(p.frame.gEditorStates[1].Modified);
-    QCOMPARE(bytesOf(path(QStringLiteral("blocker"))), QByteArray("old content"));
+    QCOMPARE(fileBytes(path(QStringLiteral("blocker"))), QByteArray("old content"));
     // Save As remembers the name even when the write failed.
     QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{path(target)});
 }
 
 void tst_FileCommands::unencodableCharactersAskFirst()
 {
-    Program p;
+    TestProgram p;
     const QString file = path(QStringLiteral("greek.txt"));
-    writeBytes(file, "original");
-    frmNotePad *editor = p.active();
+    writeFile(file, "original");
+    frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2"));
     p.ui.fileAnswers << file << file;
     p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
@@ -311,28 +288,28 @@ void tst_FileCommands::unencodableCharactersAskFirst()
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("\u03b1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("U+03B1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("line 2")));
-    QCOMPARE(bytesOf(file), QByteArray("original"));
+    QCOMPARE(fileBytes(file), QByteArray("original"));
     QVERIFY(p.frame.gEditorStates[1].Modified);
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
 
     editor->mnuFileSaveAs->trigger();
-    QCOMPARE(bytesOf(file), QByteArray("line one\r\nalpha ? and ?"));
+    QCOMPARE(fileBytes(file), QByteArray("line one\r\nalpha ? and ?"));
     QVERIFY(!p.frame.gEditorStates[1].Modified);
 }
 
 void tst_FileCommands::closePromptAnswers()
 {
-    Program p;
+    TestProgram p;
     // Unchanged: no prompt.
-    p.active()->mnuFileClose->trigger();
+    p.editor()->mnuFileClose->trigger();
     QVERIFY(p.ui.messages.isEmpty());
     QCOMPARE(p.editorCount(), 0);
 
     const QString file = path(QStringLiteral("named.txt"));
-    writeBytes(file, "before");
+    writeFile(file, "before");
     p.ui.fileAnswers << file;
     p.frame.mnuFileOpen->trigger();
-    frmNotePad *editor = p.active();
+    frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("after"));
 
     p.ui.msgBoxAnswers << MsgBoxResult::Cancel;
@@ -347,32 +324,32 @@ void tst_FileCommands::closePromptAnswers()
     p.ui.msgBoxAnswers << MsgBoxResult::No;
     editor->mnuFileClose->trigger();
     QCOMPARE(p.editorCount(), 0);
-    QCOMPARE(bytesOf(file), QByteArray("before"));
+    QCOMPARE(fileBytes(file), QByteArray("before"));
 
     p.ui.fileAnswers << file;
     p.frame.mnuFileOpen->trigger();
-    editor = p.active();
+    editor = p.editor();
     editor->Text1->setText(QStringLiteral("saved on close"));
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
     const int dialogs = p.ui.fileDialogs.size();
     editor->mnuFileClose->trigger();
     QCOMPARE(p.ui.fileDialogs.size(), dialogs);
-    QCOMPARE(bytesOf(file), QByteArray("saved on close"));
+    QCOMPARE(fileBytes(file), QByteArray("saved on close"));
     QCOMPARE(p.editorCount(), 0);
 }
 
 void tst_FileCommands::frameCloseAsksEveryEditorInTurn()
 {
-    Program p;
+    TestProgram p;
     const QString a = path(QStringLiteral("a.txt"));
     const QString b = path(QStringLiteral("b.txt"));
-    writeBytes(a, "a");
-    writeBytes(b, "b");
+    writeFile(a, "a");
+    writeFile(b, "b");
     p.ui.fileAnswers << a << b;
     p.frame.mnuFileOpen->trigger();
-    frmNotePad *first = p.active();
+    frmNotePad *first = p.editor();
     p.frame.ActiveForm()->mnuFileOpen->trigger();
-    frmNotePad *second = p.active();
+    frmNotePad *second = p.editor();
     first->Text1->setText(QStringLiteral("inactive editor's text"));
     second->Text1->setText(QStringLiteral("active editor's text"));
     p.frame.gEditorStates[1].Modified = false;
@@ -382,17 +359,17 @@ void tst_FileCommands::frameCloseAsksEveryEditorInTurn()
     QCOMPARE(p.ui.messages.size(), 2);
     QVERIFY(p.ui.messages[0].prompt.contains(a.toUpper()));
     QVERIFY(p.ui.messages[1].prompt.contains(b.toUpper()));
-    QCOMPARE(bytesOf(a), QByteArray("inactive editor's text"));
-    QCOMPARE(bytesOf(b), QByteArray("b"));
+    QCOMPARE(fileBytes(a), QByteArray("inactive editor's text"));
+    QCOMPARE(fileBytes(b), QByteArray("b"));
     QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
     QCOMPARE(p.ui.endProgramCalls, 1);
 }
 
 void tst_FileCommands::frameCloseCancelKeepsEverything()
 {
-    Program p;
+    TestProgram p;
     const QString a = path(QStringLiteral("first.txt"));
-    frmNotePad *first = p.active();
+    frmNotePad *first = p.editor();
     frmNotePad *second = p.frame.OpenNewEditor();
     first->Text1->setText(QStringLiteral("one"));
     second->Text1->setText(QStringLiteral("two"));
@@ -403,7 +380,7 @@ void tst_FileCommands::frameCloseCancelKeepsEverything()
     QVERIFY(p.frame.gEditorStates.AnyEditorOpen());
     QCOMPARE(p.ui.endProgramCalls, 0);
     // The editor answered Yes was saved already; the other stays modified.
-    QCOMPARE(bytesOf(a), QByteArray("one"));
+    QCOMPARE(fileBytes(a), QByteArray("one"));
     QCOMPARE(first->Caption(), a.toUpper());
     QVERIFY(p.frame.gEditorStates[2].Modified);
     // A later close asks again.
@@ -414,8 +391,8 @@ void tst_FileCommands::frameCloseCancelKeepsEverything()
 
 void tst_FileCommands::failedSaveInClosePromptKeepsEditor()
 {
-    Program p;
-    frmNotePad *editor = p.active();
+    TestProgram p;
+    frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("precious"));
     // A failed write keeps the editor open and modified.
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
@@ -434,18 +411,18 @@ void tst_FileCommands::failedSaveInClosePromptKeepsEditor()
 
 void tst_FileCommands::recentListKeepsLastFour()
 {
-    Program p;
+    TestProgram p;
     QStringList files;
     for (const char *name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) {
         files << path(QString::fromLatin1(name));
-        writeBytes(files.last(), name);
+        writeFile(files.last(), name);
         p.ui.fileAnswers << files.last();
         p.frame.ActiveForm()->mnuFileOpen->trigger();
     }
     const QStringList expected{files[4], files[3], files[2], files[1]};
     QCOMPARE(recentCaptions(p.frame.mnuRecentFile), expected);
     QVERIFY(p.frame.mnuRecentFile[0]->isVisible());
-    QCOMPARE(recentCaptions(p.active()->mnuRecentFile), expected);
+    QCOMPARE(recentCaptions(p.editor()->mnuRecentFile), expected);
     QStringList stored;
     for (const auto &pair : SettingsStore().ReadAllSettings(kRecentSection))
         stored << pair.second;
@@ -459,31 +436,31 @@ void tst_FileCommands::recentListKeepsLastFour()
 
 void tst_FileCommands::recentListKeepsOrderAndCase()
 {
-    Program p;
+    TestProgram p;
     const QString lower = path(QStringLiteral("x.txt"));
     const QString other = path(QStringLiteral("y.txt"));
-    writeBytes(lower, "x");
-    writeBytes(other, "y");
+    writeFile(lower, "x");
+    writeFile(other, "y");
     p.ui.fileAnswers << lower << other << lower;
     for (int i = 0; i < 3; ++i)
         p.frame.ActiveForm()->mnuFileOpen->trigger();
     QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{other, lower}));
     // Save As of a saved editor offers the path; a different spelling is listed twice.
     p.ui.fileAnswers << lower.toUpper();
-    p.active()->mnuFileSaveAs->trigger();
+    p.editor()->mnuFileSaveAs->trigger();
     QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{lower.toUpper(), other, lower}));
 }
 
 void tst_FileCommands::recentEntryWithDeletedFile()
 {
-    Program p;
+    TestProgram p;
     const QString file = path(QStringLiteral("gone.txt"));
-    writeBytes(file, "x");
+    writeFile(file, "x");
     p.ui.fileAnswers << file;
     p.frame.mnuFileOpen->trigger();
     QFile::remove(file);
     const int editors = p.editorCount();
-    p.active()->mnuRecentFile[1]->trigger();
+    p.editor()->mnuRecentFile[1]->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + file);
     QCOMPARE(p.editorCount(), editors);
     QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{file});
@@ -492,26 +469,26 @@ void tst_FileCommands::recentEntryWithDeletedFile()
 void tst_FileCommands::recentListSurvivesRestart()
 {
     const QString file = path(QStringLiteral("kept.txt"));
-    writeBytes(file, "kept");
+    writeFile(file, "kept");
     {
-        Program p;
+        TestProgram p;
         QVERIFY(!p.frame.mnuRecentFile[0]->isVisible());
         p.ui.fileAnswers << file;
         p.frame.mnuFileOpen->trigger();
     }
-    Program again;
+    TestProgram again;
     QCOMPARE(recentCaptions(again.frame.mnuRecentFile), QStringList{file});
-    QCOMPARE(recentCaptions(again.active()->mnuRecentFile), QStringList{file});
-    again.active()->mnuRecentFile[1]->trigger();
-    QCOMPARE(again.active()->Text1->Text(), QStringLiteral("kept"));
+    QCOMPARE(recentCaptions(again.editor()->mnuRecentFile), QStringList{file});
+    again.editor()->mnuRecentFile[1]->trigger();
+    QCOMPARE(again.editor()->Text1->Text(), QStringLiteral("kept"));
 }
 
 void tst_FileCommands::editImagesShownAgainByDialogOpen()
 {
-    Program p;
+    TestProgram p;
     const QString file = path(QStringLiteral("img.txt"));
-    writeBytes(file, "x");
-    p.active()->mnuFileClose->trigger();
+    writeFile(file, "x");
+    p.editor()->mnuFileClose->trigger();
     QVERIFY(p.frame.gEditButtonsHidden);
     QVERIFY(p.frame.imgCutButton->isHidden());
     // The recent list's open leaves them hidden.
@@ -520,7 +497,7 @@ void tst_FileCommands::editImagesShownAgainByDialogOpen()
     p.frame.mnuRecentFile[1]->setText(file);
     p.frame.mnuRecentFile[1]->trigger();
     QVERIFY(p.frame.imgCutButton->isHidden());
-    p.active()->mnuFileClose->trigger();
+    p.editor()->mnuFileClose->trigger();
     // A dialog open shows them again, even when the file cannot be opened.
     const QString folder = path(QStringLiteral("dir.txt"));
     QDir().mkpath(folder);

@@ -1,5 +1,5 @@
-#include "support/ScriptedUiServices.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
 #include "workspace/ImageButton.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -20,17 +20,7 @@
 
 namespace {
 
-struct Program
-{
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program()
-    {
-        ui.fonts = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-        frame.load();
-    }
-};
+const QStringList kScreenFonts{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 
 QList<QMenu *> menuBarMenus(frmMDI &frame)
 {
@@ -92,7 +82,7 @@ private slots:
 
 void tst_Frame::startsWithOneUntitledEditor()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     QCOMPARE(p.frame.gEditorStates.count(), 1);
     frmNotePad *editor = p.frame.ActiveForm();
     QVERIFY(editor);
@@ -106,7 +96,7 @@ void tst_Frame::startsWithOneUntitledEditor()
 
 void tst_Frame::newEditorsTakeSlotNumbers()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     p.frame.ActiveForm()->mnuFileNew->trigger();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
     p.frame.mnuFileNew->trigger();
@@ -117,7 +107,7 @@ void tst_Frame::newEditorsTakeSlotNumbers()
 
 void tst_Frame::closedSlotsAreReusedLowestFirst()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     p.frame.OpenNewEditor();
     p.frame.OpenNewEditor();
     closeEditor(p.frame.existingEditor(2));
@@ -134,7 +124,7 @@ void tst_Frame::closedSlotsAreReusedLowestFirst()
 
 void tst_Frame::typingAndSettingMarkModified()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     QTest::keyClicks(editor->Text1, QStringLiteral("x"));
     QVERIFY(p.frame.gEditorStates[1].Modified);
@@ -147,7 +137,7 @@ void tst_Frame::typingAndSettingMarkModified()
 
 void tst_Frame::reusedSlotStartsUnmodified()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *second = p.frame.OpenNewEditor();
     second->Text1->setText(QStringLiteral("changed"));
     QVERIFY(p.frame.gEditorStates[2].Modified);
@@ -161,7 +151,7 @@ void tst_Frame::reusedSlotStartsUnmodified()
 
 void tst_Frame::lastEditorClosedShowsFrameMenus()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
     QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
     QVERIFY(!p.frame.ActiveForm());
@@ -176,7 +166,7 @@ void tst_Frame::lastEditorClosedShowsFrameMenus()
 
 void tst_Frame::newShowsEditImagesAgainButKeepsFlag()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
     p.frame.mnuFileNew->trigger();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:1"));
@@ -187,7 +177,7 @@ void tst_Frame::newShowsEditImagesAgainButKeepsFlag()
 
 void tst_Frame::menuBarFollowsActiveEditor()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *first = p.frame.ActiveForm();
     QCOMPARE(menuBarMenus(p.frame), first->menus());
     frmNotePad *second = p.frame.OpenNewEditor();
@@ -201,7 +191,7 @@ void tst_Frame::menuBarFollowsActiveEditor()
 
 void tst_Frame::frameExitEndsAtOnce()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
     p.frame.mnuFileExit->trigger();
     QCOMPARE(p.ui.endProgramCalls, 1);
@@ -210,7 +200,7 @@ void tst_Frame::frameExitEndsAtOnce()
 
 void tst_Frame::closingFrameUnloadsEditorsAndEnds()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     p.frame.OpenNewEditor();
     p.frame.ActiveForm()->mnuFileExit->trigger();
     QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
@@ -219,7 +209,7 @@ void tst_Frame::closingFrameUnloadsEditorsAndEnds()
 
 void tst_Frame::fullTableGivesMessage()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     // Occupy every slot without windows: only the flags decide.
     while (p.frame.gEditorStates.count() < EditorTable::MaxSlots)
         p.frame.gEditorStates.AllocateEditorSlot();
@@ -242,7 +232,7 @@ void tst_Frame::imageLooksFollowMouse_data()
 void tst_Frame::imageLooksFollowMouse()
 {
     QFETCH(QString, image);
-    Program p;
+    TestProgram p(kScreenFonts);
     auto *button = p.frame.findChild<ImageButton *>(image);
     QVERIFY(button);
     QLabel *up = p.frame.findChild<QLabel *>(image + QStringLiteral("Up"));
@@ -291,7 +281,7 @@ void tst_Frame::imageLooksFollowMouse()
 
 void tst_Frame::imageClickRunsAction()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     ImageButton *button = p.frame.imgFileNewButton;
     // Released outside: no command.
     sendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -308,7 +298,7 @@ void tst_Frame::imageClickRunsAction()
 
 void tst_Frame::toolbarToggleAcrossWindows()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *first = p.frame.ActiveForm();
     frmNotePad *second = p.frame.OpenNewEditor();
     QVERIFY(!p.frame.picToolbar->isHidden());
@@ -341,7 +331,7 @@ void tst_Frame::toolbarToggleAcrossWindows()
 
 void tst_Frame::fontMenuListsScreenFonts()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     QStringList captions;
     for (QAction *item : editor->mnuFontName)
@@ -363,7 +353,7 @@ void tst_Frame::fontMenuListsScreenFonts()
 
 void tst_Frame::aboutBoxText()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     p.frame.ActiveForm()->mnuHelpAbout->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     const auto &message = p.ui.messages[0];
@@ -381,7 +371,7 @@ void tst_Frame::aboutBoxText()
 
 void tst_Frame::textBoxFillsEditor()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     QMdiSubWindow *window = editor->subWindow();
     for (const QSize size : {QSize(300, 200), QSize(517, 333)}) {
@@ -394,7 +384,7 @@ void tst_Frame::textBoxFillsEditor()
 
 void tst_Frame::windowListActivatesChosenEditor()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *first = p.frame.ActiveForm();
     p.frame.OpenNewEditor();
     frmNotePad *third = p.frame.OpenNewEditor();
@@ -452,7 +442,7 @@ void tst_Frame::editorMenuItems()
     QFETCH(QString, item);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
-    Program p;
+    TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     auto *owner = editor->findChild<QMenu *>(menu);
     QVERIFY(owner);
@@ -481,7 +471,7 @@ void tst_Frame::editorMenuItems()
 
 void tst_Frame::frameMenuItems()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     QStringList captions;
     for (QAction *action : p.frame.mnuFile->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -498,7 +488,7 @@ void tst_Frame::frameMenuItems()
 
 void tst_Frame::controlsCarryAccessibleNames()
 {
-    Program p;
+    TestProgram p(kScreenFonts);
     const auto nameOf = [](QObject *object) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
         return iface ? iface->text(QAccessible::Name) : QString();

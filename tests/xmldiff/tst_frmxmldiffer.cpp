@@ -1,5 +1,6 @@
-#include "support/ScriptedUiServices.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/TestProgram.h"
 #include "ui/Twips.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-struct Program
+struct Program : TestProgram
 {
-    ScriptedUiServices ui;
-    frmMDI frame;
-
-    Program() { frame.load(); }
-
     frmXMLDiffer &differ()
     {
         ShowXmlDiffer(frame);
@@ -50,7 +46,6 @@ struct Program
         return found;
     }
 
-    int editorCount() const { return int(frame.mdiArea->subWindowList().size()); }
     bool modified(frmNotePad *editor) { return frame.gEditorStates[editor->slot()].Modified; }
 };
 
@@ -70,11 +65,7 @@ private:
 
     QString write(const QString &name, const QByteArray &content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeFile(m_dir.filePath(name), content);
     }
 
     QString old() const { return m_dir.filePath(QStringLiteral("old.xml")); }

@@ -1,6 +1,6 @@
+#include "support/TestFiles.h"
 #include "xmldiff/NodeExistence.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,11 +35,7 @@ private:
 
     QString write(const QByteArray &content)
     {
-        const QString path = m_dir.filePath(QStringLiteral("file%1.xml").arg(++m_files));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeFile(m_dir.filePath(QStringLiteral("file%1.xml").arg(++m_files)), content);
     }
 
     // Both comparisons must agree; returns the fast one's log.

@@ -1,8 +1,8 @@
 #include "files/CodePage.h"
+#include "support/QuilletProcess.h"
+#include "support/TestFiles.h"
 #include "xmldiff/NodeExistence.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,33 +10,9 @@ namespace {
 
 const QString kData = QStringLiteral(QUILLET_TEST_DATA "/xmldiff/");
 
-struct Run
+QuilletRun runCommand(const QStringList &arguments, const QString &outputFile = QString())
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs `quillet xml-diff ...` with no display and a platform plugin that
-// does not exist: the command must not need one.
-Run runCommand(const QStringList &arguments, const QString &outputFile = QString())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
-    process.setProcessEnvironment(environment);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(QUILLET_BINARY), QStringList{QStringLiteral("xml-diff")} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runQuillet(QStringLiteral("xml-diff"), arguments, QByteArray(), outputFile);
 }
 
 } // namespace
@@ -50,11 +26,7 @@ private:
 
     QString write(const QString &name, const QByteArray &content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeFile(m_dir.filePath(name), content);
     }
 
 private slots:
@@ -103,7 +75,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, out);
-        const Run run = runCommand(arguments);
+        const QuilletRun run = runCommand(arguments);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, out);
         QCOMPARE(run.exitCode, exitCode);
@@ -114,7 +86,7 @@ private slots:
     {
         const QString path1 = m_dir.filePath(QStringLiteral("old.xml"));
         const QString path2 = m_dir.filePath(QStringLiteral("new.xml"));
-        const Run run = runCommand({path1, path2});
+        const QuilletRun run = runCommand({path1, path2});
         QCOMPARE(run.out, encodeWindows1252(compareNodeExistence(path1, path2).logText()));
     }
 
@@ -152,7 +124,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, err);
-        const Run run = runCommand(arguments);
+        const QuilletRun run = runCommand(arguments);
         QCOMPARE(run.err, err);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.exitCode, 2);
@@ -160,8 +132,9 @@ private slots:
 
     void outputThatCannotBeWritten()
     {
-        const Run run = runCommand({m_dir.filePath(QStringLiteral("old.xml")), m_dir.filePath(QStringLiteral("new.xml"))},
-                                   QStringLiteral("/dev/full"));
+        const QuilletRun run = runCommand(
+            {m_dir.filePath(QStringLiteral("old.xml")), m_dir.filePath(QStringLiteral("new.xml"))},
+            QStringLiteral("/dev/full"));
         QCOMPARE(run.err, QByteArray("quillet xml-diff: cannot write to standard output\n"));
         QCOMPARE(run.exitCode, 2);
     }

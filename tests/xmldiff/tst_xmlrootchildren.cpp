@@ -1,6 +1,6 @@
+#include "support/TestFiles.h"
 #include "xmldiff/XmlRootChildren.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,11 +44,7 @@ private:
 
     QString write(const QByteArray &content)
     {
-        const QString path = m_dir.filePath(QStringLiteral("file%1.xml").arg(++m_files));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeFile(m_dir.filePath(QStringLiteral("file%1.xml").arg(++m_files)), content);
     }
 
 private slots:
@@ -213,25 +209,37 @@ private slots:
     void damagedFiles_data()
     {
         QTest::addColumn<QString>("file");
+        // The whole reason; or, where libxml2's own wording follows (it differs
+        // between its versions), only our start of it.
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("parserWordsFollow");
         QTest::addColumn<int>("line");
-        QTest::newRow("truncated") << "truncated.xml"
-                                   << "The file is not well-formed XML: Specification mandates value for attribute na."
-                                   << 4;
-        QTest::newRow("binary") << "binary.xml" << "The file is not well-formed XML: it has no root element." << 1;
+        QTest::addColumn<int>("column");
+        QTest::newRow("truncated") << "truncated.xml" << "The file is not well-formed XML: " << true << 4 << 18;
+        QTest::newRow("binary") << "binary.xml" << "The file is not well-formed XML: it has no root element." << false
+                                << 1 << 1;
     }
 
     void damagedFiles()
     {
         QFETCH(QString, file);
         QFETCH(QString, reason);
+        QFETCH(bool, parserWordsFollow);
         QFETCH(int, line);
+        QFETCH(int, column);
         const Read read = readFile(kData + file);
         QVERIFY(!read.result.ok);
-        QCOMPARE(read.result.error.reason, reason);
+        const QString actual = read.result.error.reason;
+        if (parserWordsFollow) {
+            QVERIFY2(actual.startsWith(reason), qPrintable(actual));
+            QVERIFY2(actual.size() > reason.size() + 1 && actual.endsWith(u'.'), qPrintable(actual));
+        } else {
+            QCOMPARE(actual, reason);
+        }
         QCOMPARE(read.result.error.line, line);
+        QCOMPARE(read.result.error.column, column);
         QCOMPARE(read.result.error.oneLine(),
-                 QStringLiteral("%1:%2:%3: %4").arg(kData + file).arg(line).arg(read.result.error.column).arg(reason));
+                 QStringLiteral("%1:%2:%3: %4").arg(kData + file).arg(line).arg(column).arg(actual));
     }
 
     // Nothing outside the file is read, and entity expansion is bounded.
