@@ -4,8 +4,7 @@
 #include "convert/SettingsFile.h"
 #include "files/CodePage.h"
 #include "files/DocumentFile.h"
-
-#include <QFile>
+#include "files/StandardStreams.h"
 
 #include <optional>
 
@@ -13,48 +12,10 @@ namespace {
 
 constexpr int kExitFailure = 2;
 
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
-// The standard streams as unbuffered binary devices: the bytes go out
-// exactly as they are, and a failed write shows at once.
-bool writeToStream(int descriptor, const QByteArray &bytes)
-{
-    QFile device;
-    if (!device.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                     QFileDevice::DontCloseHandle))
-        return false;
-    return device.write(bytes) == bytes.size();
-}
-
-void printLine(int descriptor, const QString &line)
-{
-    writeToStream(descriptor, (line + u'\n').toLocal8Bit());
-}
-
 int fail(const QString &message)
 {
     printLine(kStandardError, QStringLiteral("quillet convert: ") + message);
     return kExitFailure;
-}
-
-ReadResult readStandardInput()
-{
-    ReadResult result;
-    QFile device;
-    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        result.error = device.errorString();
-        return result;
-    }
-    result.bytes = device.readAll();
-    if (device.error() != QFileDevice::NoError) {
-        result.error = device.errorString();
-        result.bytes.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
 }
 
 struct Invocation

@@ -1,10 +1,8 @@
 #include "xmldiff/XmlDiffCommandLine.h"
 
 #include "files/CodePage.h"
+#include "files/StandardStreams.h"
 #include "xmldiff/NodeExistence.h"
-
-#include <QFile>
-
 
 namespace {
 
@@ -12,25 +10,11 @@ constexpr int kExitNothingReported = 0;
 constexpr int kExitReported = 1;
 constexpr int kExitFailure = 2;
 
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
 const char kUsage[] = "usage: quillet xml-diff [--ignore NAMES] FILE1 FILE2";
-
-// The standard streams as unbuffered binary devices: the bytes go out
-// exactly as they are, and a failed write shows at once.
-bool writeToStream(int descriptor, const QByteArray &bytes)
-{
-    QFile device;
-    if (!device.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                     QFileDevice::DontCloseHandle))
-        return false;
-    return device.write(bytes) == bytes.size();
-}
 
 int fail(const QString &message)
 {
-    writeToStream(kStandardError, (QStringLiteral("quillet xml-diff: ") + message + u'\n').toLocal8Bit());
+    printLine(kStandardError, QStringLiteral("quillet xml-diff: ") + message);
     return kExitFailure;
 }
 

@@ -1,0 +1,35 @@
+#include "files/StandardStreams.h"
+
+#include <QFile>
+
+bool writeToStream(int descriptor, const QByteArray &bytes)
+{
+    QFile device;
+    if (!device.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle))
+        return false;
+    return device.write(bytes) == bytes.size();
+}
+
+void printLine(int descriptor, const QString &line)
+{
+    writeToStream(descriptor, (line + u'\n').toLocal8Bit());
+}
+
+ReadResult readStandardInput()
+{
+    ReadResult result;
+    QFile device;
+    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        result.error = device.errorString();
+        return result;
+    }
+    result.bytes = device.readAll();
+    if (device.error() != QFileDevice::NoError) {
+        result.error = device.errorString();
+        result.bytes.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
