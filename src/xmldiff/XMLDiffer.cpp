@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void showAgain(frmXMLDiffer &dialog)
 {
     dialog.show();
