@@ -80,7 +80,6 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
-    QApplication::setApplicationDisplayName(kAppTitle);
     QtUiServices services;
     setUiServices(&services);
 
