@@ -6,6 +6,8 @@
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
+#include <algorithm>
+
 namespace {
 
 // The focused control of the active window, which in an editor is always its
@@ -43,10 +45,14 @@ void DeleteSelection(frmMDI &frame)
     TextBox *box = activeTextBox(frame);
     if (!box)
         return;
-    const std::optional<TextRange> range = deleteRange(box->Text(), box->SelStart(), box->SelLength());
+    // The selection, or the two units after the caret, decide what goes; a
+    // keystroke must not copy a whole large document.
+    const int start = box->SelStart();
+    const int length = box->SelLength();
+    const std::optional<TextRange> range = deleteRange(box->textMid(start, std::max(length, 2)), 0, length);
     if (!range)
         return;
-    box->setSelStart(range->start);
+    box->setSelStart(start + range->start);
     box->setSelLength(range->length);
     box->setSelText(QString());
 }

@@ -235,12 +235,21 @@ void TextBox::setSelLength(int length)
     SendScintilla(SCI_SETSEL, anchor, caret);
 }
 
-QString TextBox::SelText() const
+QString TextBox::bytesBetween(long from, long to) const
 {
-    const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    const long to = SendScintilla(SCI_GETSELECTIONEND);
     const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return QString::fromUtf8(data + from, to - from);
+}
+
+QString TextBox::SelText() const
+{
+    return bytesBetween(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+}
+
+QString TextBox::textMid(int start, int length) const
+{
+    const long from = bytePosition(start);
+    return bytesBetween(from, bytePosition(start + std::max(length, 0)));
 }
 
 void TextBox::setSelText(const QString &text)

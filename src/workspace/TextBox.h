@@ -26,6 +26,9 @@ public:
     int SelLength() const;
     void setSelLength(int length);
     QString SelText() const;
+    // The text from `start`, at most `length` units: a part of a large
+    // document without copying the whole of it.
+    QString textMid(int start, int length) const;
     // Replaces the selection and leaves the caret behind the inserted text.
     void setSelText(const QString &text);
 
@@ -49,6 +52,7 @@ private:
     static QAccessibleInterface *noteAccessibleInterface(const QString &key, QObject *object);
     void dropIdleAccessibleInterface();
     void replaceBytes(long from, long to, const QByteArray &utf8);
+    QString bytesBetween(long from, long to) const;
     void noteModification(int type);
     void reportChange();
     void updateModEventMask();
