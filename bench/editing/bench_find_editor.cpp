@@ -3,14 +3,13 @@
 // Adds reading the text out of the widget and selecting the match to the
 // search itself. Runs headless.
 
+#include "support/GuiBenchMain.h"
 #include "FindBenchDocument.h"
 #include "editing/FindCommands.h"
-#include "ui/QtUiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
-#include <QApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -50,12 +49,5 @@ BENCHMARK_CAPTURE(findNextInEditor, up_caseBlind, 0, 0)->Unit(benchmark::kMillis
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QtUiServices services;
-    setUiServices(&services);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setUiServices(nullptr);
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -14,15 +14,14 @@
 // With --write-sample PATH it only writes the sample document to PATH, for
 // timing `quillet PATH` from outside (see run_open_save.sh).
 
+#include "support/GuiBenchMain.h"
 #include "files/CodePage.h"
 #include "files/DocumentFile.h"
 #include "files/FileCommands.h"
-#include "ui/QtUiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -261,14 +260,5 @@ int main(int argc, char **argv)
         const QByteArray bytes = makeSample();
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
     }
-    // The user's settings (recent files) stay untouched.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    QtUiServices services;
-    setUiServices(&services);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -8,15 +8,13 @@
 //       --benchmark_report_aggregates_only=true
 // or headless with QT_QPA_PLATFORM=offscreen (painting into memory only).
 
-#include "ui/QtUiServices.h"
+#include "support/GuiBenchMain.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
@@ -162,14 +160,5 @@ TYPING(Del);
 
 int main(int argc, char **argv)
 {
-    // The user's settings (recent files) stay untouched.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    QtUiServices services;
-    setUiServices(&services);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
