@@ -1,5 +1,7 @@
 #include "convert/ConvertCommandLine.h"
 #include "files/FileCommands.h"
+#include "files/LocalFileNames.h"
+#include "files/StandardStreams.h"
 #include "files/RecentFileMenus.h"
 #include "ui/QtUiServices.h"
 #include "workspace/frmMDI.h"
@@ -8,8 +10,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -49,12 +49,26 @@ const char kUsage[] =
     "\n"
     "  quillet --help | --version\n";
 
-QStringList argumentsAfter(int argc, char **argv, int first)
+// A command-line mode with the arguments after its name. An argument that
+// cannot be a file name here stops the mode before it starts.
+int runMode(const QString &mode, int argc, char **argv, int (*run)(const QStringList &))
 {
     QStringList arguments;
-    for (int i = first; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
+    for (int i = 2; i < argc; ++i) {
+        const LocalFileName name = decodeLocalFileName(argv[i]);
+        if (!name.error.isEmpty()) {
+            printLine(kStandardError, QStringLiteral("quillet %1: %2").arg(mode, name.error));
+            return 2;
+        }
+        arguments << name.path;
+    }
+    return run(arguments);
+}
+
+// Help and version: a reader that went away must not look like success.
+int printText(const QByteArray &text)
+{
+    return writeToStream(kStandardOutput, text) ? 0 : 2;
 }
 
 } // namespace
@@ -63,19 +77,15 @@ int main(int argc, char **argv)
 {
     // The command-line modes load no GUI platform and need no display.
     if (argc > 1) {
-        const QString mode = QString::fromLocal8Bit(argv[1]);
-        if (mode == u"convert")
-            return runConvertCommand(argumentsAfter(argc, argv, 2));
-        if (mode == u"xml-diff")
-            return runXmlDiffCommand(argumentsAfter(argc, argv, 2));
-        if (mode == u"--help" || mode == u"-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (mode == u"--version") {
-            std::printf("Tarnwick Quillet %s\n", QUILLET_VERSION);
-            return 0;
-        }
+        const QByteArray mode = argv[1];
+        if (mode == "convert")
+            return runMode(QStringLiteral("convert"), argc, argv, runConvertCommand);
+        if (mode == "xml-diff")
+            return runMode(QStringLiteral("xml-diff"), argc, argv, runXmlDiffCommand);
+        if (mode == "--help" || mode == "-h")
+            return printText(kUsage);
+        if (mode == "--version")
+            return printText(QByteArrayLiteral("Tarnwick Quillet " QUILLET_VERSION "\n"));
     }
 
     QApplication app(argc, argv);
@@ -85,18 +95,23 @@ int main(int argc, char **argv)
 
     // Start-up makes the program's folder the current one, so relative
     // names are resolved first.
-    QStringList files;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        files << QFileInfo(arguments[i]).absoluteFilePath();
+    QList<LocalFileName> files;
+    for (int i = 1; i < argc; ++i) {
+        LocalFileName name = decodeLocalFileName(argv[i]);
+        if (name.error.isEmpty())
+            name.path = QFileInfo(name.path).absoluteFilePath();
+        files << name;
+    }
 
     frmMDI frame;
     frame.load();
     // Files named on the command line open like a recent-file entry, at any
     // size, and are remembered.
-    for (const QString &path : std::as_const(files)) {
-        if (LoadFileIntoNewEditor(frame, path))
-            RememberRecentFile(frame, path);
+    for (const LocalFileName &name : std::as_const(files)) {
+        if (!name.error.isEmpty())
+            ui().MsgBox(name.error, MsgBoxStyle::Exclamation);
+        else if (LoadFileIntoNewEditor(frame, name.path))
+            RememberRecentFile(frame, name.path);
     }
     return app.exec();
 }

@@ -6,6 +6,8 @@
 #include "files/DocumentFile.h"
 #include "files/StandardStreams.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace {
@@ -96,13 +98,19 @@ QString readOptions(const Invocation &invocation, ConversionOptions &options)
 QString convertInPlace(const QString &path, const Invocation &invocation,
                        const ConversionOptions &options)
 {
+    // A FIFO, device or socket would be replaced by a regular file; a
+    // symlink to a regular file is written through.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("%1: not a regular file; it is left untouched").arg(path);
     const ReadResult read = readWholeFile(path);
     if (!read.ok)
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
     const QByteArray converted = convertWindows1252(read.bytes, options);
     if (invocation.backupExtension) {
         const QString backup = path + *invocation.backupExtension;
-        const WriteResult written = writeFileAtomically(backup, read.bytes);
+        // The backup holds the same text, so it is no more open than the original.
+        const WriteResult written = writeFileAtomically(backup, read.bytes, info.permissions());
         if (!written.ok)
             return QStringLiteral("%1: cannot write the backup %2: %3; the file is unchanged")
                 .arg(path, backup, written.error);
@@ -110,7 +118,8 @@ QString convertInPlace(const QString &path, const Invocation &invocation,
     const WriteResult written = writeFileAtomically(path, converted);
     if (!written.ok)
         return QStringLiteral("%1: cannot write: %2; the file is unchanged").arg(path, written.error);
-    printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(read.bytes.size(), converted.size()));
+    if (!printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(read.bytes.size(), converted.size())))
+        return QStringLiteral("%1: converted, but cannot write to standard output").arg(path);
     return QString();
 }
 
@@ -144,6 +153,6 @@ int runConvertCommand(const QStringList &arguments)
     const QByteArray converted = convertWindows1252(read.bytes, options);
     if (!writeToStream(kStandardOutput, converted))
         return fail(QStringLiteral("cannot write to standard output"));
-    printLine(kStandardError, bytesLabel(read.bytes.size(), converted.size()));
-    return 0;
+    // With standard error gone there is nobody left to tell.
+    return printLine(kStandardError, bytesLabel(read.bytes.size(), converted.size())) ? 0 : kExitFailure;
 }

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 ReadResult readWholeFile(const QString &path)
 {
     ReadResult result;
@@ -21,16 +24,43 @@ ReadResult readWholeFile(const QString &path)
     return result;
 }
 
-WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
+namespace {
+
+// The reason of a failed write. A write the system cut short without an
+// error of its own leaves Qt with nothing better than "Unknown error";
+// errno still holds what the system said.
+QString writeError(const QSaveFile &file, int savedErrno)
+{
+    if (file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error"))
+        return file.errorString();
+    if (savedErrno != 0)
+        return QString::fromLocal8Bit(std::strerror(savedErrno));
+    return QStringLiteral("The file was written only in part.");
+}
+
+} // namespace
+
+WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                std::optional<QFileDevice::Permissions> permissions)
 {
     WriteResult result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every write reports its own failure: a buffered
+    // QSaveFile flushes its last block in commit() and replaces the target
+    // even when that flush ran out of space.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = file.errorString();
         return result;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Before any byte is written, so the new text is never more open than asked.
+    if (permissions && !file.setPermissions(*permissions)) {
         result.error = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        result.error = writeError(file, errno);
         file.cancelWriting();
         return result;
     }

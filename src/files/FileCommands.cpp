@@ -2,6 +2,7 @@
 
 #include "files/CodePage.h"
 #include "files/DocumentFile.h"
+#include "files/DocumentLimits.h"
 #include "files/RecentFileMenus.h"
 #include "ui/BusyCursor.h"
 #include "ui/UiServices.h"
@@ -86,15 +87,40 @@ frmNotePad *LoadFileIntoNewEditor(frmMDI &frame, const QString &path)
         ui().MsgBox(QStringLiteral("Can't open file: ") + path);
         return nullptr;
     }
-    BusyCursor busy;
+    // Refused before a byte is read: a file of gigabytes would otherwise
+    // take all memory before anything could be said.
+    const qint64 memory = availableMemory();
+    QString tooLarge = documentTooLarge(path, documentNeedsForSize(file.size()), memory);
+    if (!tooLarge.isEmpty()) {
+        ui().MsgBox(tooLarge, MsgBoxStyle::Exclamation);
+        return nullptr;
+    }
+    QByteArray bytes;
+    {
+        BusyCursor busy;
+        bytes = file.readAll();
+    }
+    // Half a text must not open as if it were the file: saving it would
+    // cut the file short.
+    if (file.error() != QFileDevice::NoError) {
+        ui().MsgBox(QStringLiteral("Can't read file %1: %2").arg(path, file.errorString()), MsgBoxStyle::Exclamation);
+        return nullptr;
+    }
+    file.close();
+    tooLarge = documentTooLarge(path, documentNeedsForBytes(bytes), memory);
+    if (!tooLarge.isEmpty()) {
+        ui().MsgBox(tooLarge, MsgBoxStyle::Exclamation);
+        return nullptr;
+    }
     const int slot = frame.allocateEditorSlot();
     if (slot == 0)
         return nullptr;
+    BusyCursor busy;
     frmNotePad *editor = frame.gEditors(slot);
     editor->Tag = QString::number(slot);
     editor->setCaption(path.toUpper());
     editor->FilePath = path;
-    editor->Text1->loadText(decodeWindows1252(file.readAll()));
+    editor->Text1->loadText(decodeWindows1252(bytes));
     // Setting the text marked the editor modified.
     frame.gEditorStates[slot].Modified = false;
     frame.activateEditor(editor);

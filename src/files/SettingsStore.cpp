@@ -1,6 +1,11 @@
 #include "files/SettingsStore.h"
 
+#include "files/DocumentFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -22,10 +27,55 @@ QString SettingsStore::ReadSetting(const QString &section, const QString &key) c
     return settings.value(section + u'/' + key).toString();
 }
 
-void SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
+namespace {
+
+QMap<QString, QVariant> allValues(const QString &iniPath)
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    settings.setValue(section + u'/' + key, value);
+    QSettings settings(iniPath, QSettings::IniFormat);
+    QMap<QString, QVariant> values;
+    for (const QString &key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+} // namespace
+
+bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
+{
+    // QSettings replaces its file even when the last block of the new one
+    // could not be written (a full disk), which would lose every stored
+    // value. So the change is made on a scratch copy, the copy is checked
+    // to hold exactly the old values and the new one, and only then does
+    // it replace the store through the checked writer.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString copy = scratch.filePath(QStringLiteral("store.ini"));
+    QByteArray old;
+    if (QFileInfo::exists(m_path)) {
+        const ReadResult read = readWholeFile(m_path);
+        if (!read.ok)
+            return false;
+        old = read.bytes;
+    }
+    if (!writeFileAtomically(copy, old).ok)
+        return false;
+
+    QMap<QString, QVariant> expected = allValues(copy);
+    const QString fullKey = section + u'/' + key;
+    expected.insert(fullKey, value);
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        settings.setValue(fullKey, value);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
+    const ReadResult written = readWholeFile(copy);
+    if (!written.ok || allValues(copy) != expected)
+        return false;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    return writeFileAtomically(m_path, written.bytes).ok;
 }
 
 QList<QPair<QString, QString>> SettingsStore::ReadAllSettings(const QString &section) const

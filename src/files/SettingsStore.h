@@ -6,8 +6,8 @@
 
 // The per-user settings store: text values by section and key, kept in an
 // INI file under the user's XDG config folder (Quillet/Quillet.ini). A
-// missing, unreadable or garbled file reads as empty; a failed write is
-// dropped, so the store never stops the editor.
+// missing, unreadable or garbled file reads as empty; a failed write leaves
+// the file as it was and is dropped, so the store never stops the editor.
 class SettingsStore
 {
 public:
@@ -17,7 +17,8 @@ public:
     explicit SettingsStore(const QString &iniPath);
 
     QString ReadSetting(const QString &section, const QString &key) const;
-    void WriteSetting(const QString &section, const QString &key, const QString &value);
+    // False when the value could not be stored; the file is then unchanged.
+    bool WriteSetting(const QString &section, const QString &key, const QString &value);
     // The section's (key, value) pairs; keys in ascending order.
     QList<QPair<QString, QString>> ReadAllSettings(const QString &section) const;
 

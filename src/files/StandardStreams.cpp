@@ -11,9 +11,9 @@ bool writeToStream(int descriptor, const QByteArray &bytes)
     return device.write(bytes) == bytes.size();
 }
 
-void printLine(int descriptor, const QString &line)
+bool printLine(int descriptor, const QString &line)
 {
-    writeToStream(descriptor, (line + u'\n').toLocal8Bit());
+    return writeToStream(descriptor, (line + u'\n').toLocal8Bit());
 }
 
 ReadResult readStandardInput()

@@ -12,6 +12,7 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 bool writeToStream(int descriptor, const QByteArray &bytes);
-// Writes the line and a line feed in the locale's encoding.
-void printLine(int descriptor, const QString &line);
+// Writes the line and a line feed in the locale's encoding; false when the
+// stream took less than all of it.
+bool printLine(int descriptor, const QString &line);
 ReadResult readStandardInput();

@@ -1,9 +1,13 @@
+#include "support/FileSizeLimit.h"
 #include "support/QuilletProcess.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -13,9 +17,9 @@ QString fixture(const QString &name)
 }
 
 QuilletRun convert(const QStringList &arguments, const QByteArray &input = QByteArray(),
-                   const QString &outputFile = QString())
+                   const QString &outputFile = QString(), const std::function<void()> &childSetup = {})
 {
-    return runQuillet(QStringLiteral("convert"), arguments, input, outputFile);
+    return runQuillet(QStringLiteral("convert"), arguments, input, outputFile, childSetup);
 }
 
 bool isOneLine(const QByteArray &text)
@@ -41,7 +45,12 @@ private slots:
     void keepsBackup();
     void unwritableBackupLeavesTheFile();
     void goesOnAfterAFileThatFails();
+    void failedWriteLeavesTheFile();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void reportsAFullStandardOutput_data();
     void reportsAFullStandardOutput();
+    void refusesUndecodableFileName();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -202,11 +211,16 @@ void TestConvertCommandLine::keepsBackup()
     const QByteArray original = fileBytes(fixture(QStringLiteral("indented.html")));
     writeFile(path(QStringLiteral("a.html")), original);
     writeFile(path(QStringLiteral("a.html.orig")), "an older backup");
+    // A private file gets a private backup, whatever the older backup had.
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("a.html")), QFile::ReadOwner | QFile::WriteOwner));
     const QuilletRun run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
                                     QStringLiteral(".orig"), path(QStringLiteral("a.html"))});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), fileBytes(fixture(QStringLiteral("indented.expected.html"))));
     QCOMPARE(fileBytes(path(QStringLiteral("a.html.orig"))), original);
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(path(QStringLiteral("a.html.orig"))).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
 void TestConvertCommandLine::unwritableBackupLeavesTheFile()
@@ -235,14 +249,96 @@ void TestConvertCommandLine::goesOnAfterAFileThatFails()
     QCOMPARE(fileBytes(path(QStringLiteral("b.html"))), QByteArray("b"));
 }
 
+void TestConvertCommandLine::failedWriteLeavesTheFile()
+{
+    // A disk that takes nothing more: the old text stays, byte for byte,
+    // and the reason is the system's own.
+    writeFile(path(QStringLiteral("a.html")), " a \n");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), path(QStringLiteral("a.html"))}, QByteArray(),
+                                   QString(), [] { limitFileSize(0); });
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("File too large"), run.err.constData());
+    QVERIFY(run.err.contains("the file is unchanged"));
+    QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), QByteArray(" a \n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.html")});
+}
+
+void TestConvertCommandLine::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("character device") << QStringLiteral("device");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void TestConvertCommandLine::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    const QString node = path(QStringLiteral("node"));
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == u"fifo")
+        QVERIFY(mkfifo(name.constData(), 0644) == 0);
+    else if (kind == u"device" && mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+        QSKIP("making a device node needs root");
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(node));
+    writeFile(path(QStringLiteral("b.html")), "\tb\r\n");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), node, path(QStringLiteral("b.html"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("not a regular file"), run.err.constData());
+    struct stat status;
+    QCOMPARE(lstat(name.constData(), &status), 0);
+    const mode_t type = status.st_mode & S_IFMT;
+    QCOMPARE(type, kind == u"fifo" ? S_IFIFO : kind == u"device" ? S_IFCHR : S_IFDIR);
+    // The other files are still converted.
+    QCOMPARE(fileBytes(path(QStringLiteral("b.html"))), QByteArray("b"));
+}
+
+void TestConvertCommandLine::reportsAFullStandardOutput_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("convert to standard output")
+        << QStringLiteral("convert") << QStringList{fixture(QStringLiteral("indented.html"))}
+        << QByteArray("quillet convert: cannot write to standard output\n");
+    QTest::newRow("convert in place") << QStringLiteral("convert")
+                                      << QStringList{QStringLiteral("--in-place"), QStringLiteral("a.html")}
+                                      << QByteArray("quillet convert: a.html: converted, but cannot write "
+                                                    "to standard output\n");
+    QTest::newRow("help") << QStringLiteral("--help") << QStringList() << QByteArray();
+    QTest::newRow("version") << QStringLiteral("--version") << QStringList() << QByteArray();
+}
+
 void TestConvertCommandLine::reportsAFullStandardOutput()
 {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
-    const QuilletRun run = convert({fixture(QStringLiteral("indented.html"))}, QByteArray(),
-                                   QStringLiteral("/dev/full"));
+    writeFile(path(QStringLiteral("a.html")), " a ");
+    QDir::setCurrent(m_dir->path());
+    const QuilletRun run = runQuillet(mode, arguments, QByteArray(), QStringLiteral("/dev/full"));
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, QByteArray("quillet convert: cannot write to standard output\n"));
+    QCOMPARE(run.err, message);
+}
+
+void TestConvertCommandLine::refusesUndecodableFileName()
+{
+    // "gr\xfc\xdfe.html" is Latin-1, not UTF-8: no QString names it, so
+    // the shell makes and removes it.
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("f=$(printf 'gr\\374\\337e.html'); printf x > \"$f\"; \"$0\" convert \"$f\"; status=$?; rm -f \"$f\"; exit $status"),
+                   QStringLiteral(QUILLET_BINARY)});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("is not valid in the system's encoding")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("No such file")));
 }
 
 QTEST_GUILESS_MAIN(TestConvertCommandLine)

@@ -1,4 +1,5 @@
 #include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
 #include "support/TestFiles.h"
@@ -14,6 +15,10 @@
 #include <QMdiArea>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,8 @@ private slots:
     void writeFailureKeepsOldFileAndEditorState_data();
     void writeFailureKeepsOldFileAndEditorState();
     void unencodableCharactersAskFirst();
+    void saveOntoAFullDisk();
+    void refusesFilesTooLargeForAnEditor();
     void closePromptAnswers();
     void frameCloseAsksEveryEditorInTurn();
     void frameCloseCancelKeepsEverything();
@@ -295,6 +302,63 @@ void tst_FileCommands::unencodableCharactersAskFirst()
     editor->mnuFileSaveAs->trigger();
     QCOMPARE(fileBytes(file), QByteArray("line one\r\nalpha ? and ?"));
     QVERIFY(!p.frame.gEditorStates[1].Modified);
+}
+
+void tst_FileCommands::saveOntoAFullDisk()
+{
+    if (geteuid() != 0)
+        QSKIP("mounting a small disk needs root");
+    // The mount lives in this thread's own namespace and goes with it.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("no private mount namespace here");
+    const QString disk = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("tmpfs cannot be mounted here");
+    const QString file = writeFile(disk + QStringLiteral("/s.html"), " a \n");
+    {
+        QFile fill(disk + QStringLiteral("/fill"));
+        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'f');
+        while (fill.write(block) == block.size()) {
+        }
+    }
+
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
+    QVERIFY(editor);
+    editor->Text1->setSelText(QStringLiteral("x"));
+    editor->mnuFileSave->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].style, 48);
+    QVERIFY2(p.ui.messages[0].prompt.contains(file), qPrintable(p.ui.messages[0].prompt));
+    QVERIFY2(p.ui.messages[0].prompt.contains(QStringLiteral("No space left on device")),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(fileBytes(file), QByteArray(" a \n"));
+    QVERIFY(p.frame.gEditorStates[editor->slot()].Modified);
+    umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+}
+
+void tst_FileCommands::refusesFilesTooLargeForAnEditor()
+{
+    // 3 GiB without a byte on disk: refused from its size, before a read.
+    const QString huge = path(QStringLiteral("huge.html"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(3) << 30));
+    file.close();
+
+    TestProgram p;
+    // The recent list opens at any size, as the command line does.
+    SettingsStore store;
+    PushRecentFile(store, huge);
+    RefreshRecentFileMenus(p.frame);
+    p.frame.mnuRecentFile[1]->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].style, 48);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 is too large to open: ").arg(huge)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.editorCount(), 1);
 }
 
 void tst_FileCommands::closePromptAnswers()

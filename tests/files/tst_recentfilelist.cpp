@@ -1,5 +1,7 @@
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@ private slots:
     void listsSectionInKeyOrder();
     void garbledOrMissingStoreReadsEmpty();
     void unwritableStoreIsHarmless();
+    void failedWriteKeepsTheStore();
 
 private:
     QStringList entries(const SettingsStore &store)
@@ -85,6 +88,23 @@ void tst_RecentFileList::unwritableStoreIsHarmless()
     SettingsStore store(dir.filePath(QStringLiteral("file/q.ini")));
     PushRecentFile(store, QStringLiteral("x"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("file/q.ini"))));
+}
+
+void tst_RecentFileList::failedWriteKeepsTheStore()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.ini"));
+    SettingsStore store(path);
+    for (const char *name : {"/a.html", "/b.html", "/c.html", "/d.html"})
+        PushRecentFile(store, QString::fromLatin1(name));
+    const QByteArray before = fileBytes(path);
+    {
+        // Room for a few bytes less than the store holds already.
+        FileSizeLimit limit(rlim_t(before.size() - 8));
+        QVERIFY(!store.WriteSetting(kRecentSection, QStringLiteral("RecentFile1"), QStringLiteral("/e.html")));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(entries(store), (QStringList{"/d.html", "/c.html", "/b.html", "/a.html"}));
 }
 
 QTEST_GUILESS_MAIN(tst_RecentFileList)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What one run of the program gave.
 struct QuilletRun
 {
@@ -17,11 +19,15 @@ struct QuilletRun
 // Runs `quillet <mode> arguments...` the way a script runs a command-line
 // tool: with no display and a platform plugin that does not exist, so a mode
 // that loaded a GUI platform would fail. `input` goes to its standard input;
-// with `outputFile` set, its standard output goes to that file.
+// with `outputFile` set, its standard output goes to that file. `childSetup`
+// runs in the child just before the program starts (limits, signals).
 inline QuilletRun runQuillet(const QString &mode, const QStringList &arguments,
-                             const QByteArray &input = QByteArray(), const QString &outputFile = QString())
+                             const QByteArray &input = QByteArray(), const QString &outputFile = QString(),
+                             const std::function<void()> &childSetup = {})
 {
     QProcess process;
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));

@@ -1,0 +1,123 @@
+#include "files/DocumentFile.h"
+#include "files/DocumentLimits.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+} // namespace
+
+class tst_DocumentFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedWriteKeepsTheTarget_data();
+    void failedWriteKeepsTheTarget();
+    void permissions();
+    void sizeLimits_data();
+    void sizeLimits();
+    void contentDecidesWhatAFileNeeds();
+};
+
+void tst_DocumentFile::failedWriteKeepsTheTarget_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Below Qt's write buffer the last block is written only when the file
+    // is committed; above it, while writing.
+    QTest::newRow("a few bytes") << QByteArray("new text");
+    QTest::newRow("100 KB") << QByteArray(100 * 1024, 'n');
+}
+
+void tst_DocumentFile::failedWriteKeepsTheTarget()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString target = writeFile(dir.filePath(QStringLiteral("page.html")), "old");
+    WriteResult result;
+    {
+        FileSizeLimit limit(4);
+        result = writeFileAtomically(target, bytes);
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("File too large"));
+    QCOMPARE(fileBytes(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+}
+
+void tst_DocumentFile::permissions()
+{
+    QTemporaryDir dir;
+    const QString kept = writeFile(dir.filePath(QStringLiteral("kept")), "old");
+    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(writeFileAtomically(kept, "new").ok);
+    QCOMPARE(modeOf(kept), mode_t(0640));
+
+    // Asked-for bits win over the target's and over the default of a new file.
+    const QString given = writeFile(dir.filePath(QStringLiteral("given")), "old");
+    QVERIFY(writeFileAtomically(given, "new", QFile::ReadOwner | QFile::WriteOwner).ok);
+    QCOMPARE(modeOf(given), mode_t(0600));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    QVERIFY(writeFileAtomically(fresh, "new", QFile::ReadOwner | QFile::WriteOwner).ok);
+    QCOMPARE(modeOf(fresh), mode_t(0600));
+    QCOMPARE(fileBytes(fresh), QByteArray("new"));
+}
+
+void tst_DocumentFile::sizeLimits_data()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("fits") << 100 * MB << 4096 * MB << QString();
+    QTest::newRow("memory unknown") << 100 * MB << qint64(-1) << QString();
+    QTest::newRow("more than an editor can address") << qint64(INT_MAX) + 1 << qint64(-1)
+                                                     << QStringLiteral("an editor holds at most 2047 MB");
+    QTest::newRow("3 GiB, plenty of memory") << 3072 * MB << 1024 * 1024 * MB
+                                             << QStringLiteral("an editor holds at most 2047 MB");
+    QTest::newRow("more than memory") << 1024 * MB << 4096 * MB
+                                      << QStringLiteral("it needs about 6144 MB of memory, and 4096 MB are free");
+}
+
+void tst_DocumentFile::sizeLimits()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, memory);
+    QFETCH(QString, refusal);
+    const QString message = documentTooLarge(QStringLiteral("/f.html"), documentNeedsForSize(fileSize), memory);
+    if (refusal.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.startsWith(QStringLiteral("The file /f.html is too large to open: ")), qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+    }
+}
+
+void tst_DocumentFile::contentDecidesWhatAFileNeeds()
+{
+    // "€" is three UTF-8 bytes, "ü" two, "a" one.
+    QCOMPARE(documentNeedsForBytes("aaaa").textBytes, 4);
+    QCOMPARE(documentNeedsForBytes("\x80\xfc" "a").textBytes, 6);
+    QCOMPARE(documentNeedsForBytes("\x80\xfc" "a").memoryBytes, 3 * 3 + 3 * 6);
+    // Judged by size alone the file would fit; its content does not.
+    const QByteArray euros(1000, '\x80');
+    const qint64 memory = documentNeedsForSize(euros.size()).memoryBytes;
+    QCOMPARE(documentTooLarge(QStringLiteral("e"), documentNeedsForSize(euros.size()), memory), QString());
+    QVERIFY(!documentTooLarge(QStringLiteral("e"), documentNeedsForBytes(euros), memory).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_DocumentFile)
+#include "tst_documentfile.moc"
