@@ -25,13 +25,13 @@ void findNextInEditor(benchmark::State &bench, int matchCase, int direction)
     box->setText(makeFindBenchDocument(direction == 1 ? -100 : 100));
     const int caret = direction == 1 ? 0 : size;
     const int expected = direction == 1 ? size - 100 : 100;
-    frame.Find.gSearchText = matchCase ? QStringLiteral("Needle Word") : QStringLiteral("nEEDLE wORD");
-    frame.Find.gSearchMatchCase = matchCase;
-    frame.Find.gSearchDirection = direction;
+    frame.findState().gSearchText = matchCase ? QStringLiteral("Needle Word") : QStringLiteral("nEEDLE wORD");
+    frame.findState().gSearchMatchCase = matchCase;
+    frame.findState().gSearchDirection = direction;
     for (auto _ : bench) {
         bench.PauseTiming();
         box->setSelStart(caret);
-        frame.Find.gNewSearch = true;
+        frame.findState().gNewSearch = true;
         bench.ResumeTiming();
         FindNextMatch(frame);
         if (box->SelStart() != expected)

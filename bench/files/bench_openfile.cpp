@@ -81,7 +81,7 @@ struct Frame
 
 void closeEditor(frmMDI &frame, frmNotePad *editor)
 {
-    frame.gEditorStates[editor->slot()].Modified = false;
+    frame.gEditorStates()[editor->slot()].Modified = false;
     editor->unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

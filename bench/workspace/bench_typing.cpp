@@ -136,7 +136,7 @@ void typeKey(benchmark::State &state, qsizetype size, int where, Key key)
     const int added = key == Character ? 1 : key == Enter ? 2 : 0;
     if (box->textLength() != length + added * int(state.iterations()))
         state.SkipWithError("the keys did not all arrive");
-    t.frame.gEditorStates[1].Modified = false;
+    t.frame.gEditorStates()[1].Modified = false;
 }
 
 constexpr qsizetype kKB = 1000;

@@ -1,4 +1,5 @@
 #include "convert/ConvertCommandLine.h"
+#include "files/CommandLineOptions.h"
 #include "files/FileCommands.h"
 #include "files/LocalFileNames.h"
 #include "files/StandardStreams.h"
@@ -56,10 +57,8 @@ int runMode(const QString &mode, int argc, char **argv, int (*run)(const QString
     QStringList arguments;
     for (int i = 2; i < argc; ++i) {
         const LocalFileName name = decodeLocalFileName(argv[i]);
-        if (!name.error.isEmpty()) {
-            printLine(kStandardError, QStringLiteral("quillet %1: %2").arg(mode, name.error));
-            return 2;
-        }
+        if (!name.error.isEmpty())
+            return failCommand(mode, name.error);
         arguments << name.path;
     }
     return run(arguments);

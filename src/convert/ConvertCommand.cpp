@@ -3,58 +3,45 @@
 #include "convert/ConversionPipeline.h"
 #include "convert/frmConvSet.h"
 #include "files/FileCommands.h"
+#include "ui/ShowWindow.h"
+#include "workspace/Host.h"
 #include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
-#include <QLabel>
+#include <QWidget>
 
-namespace {
-
-void ConvertAndSaveActiveDocument(frmMDI &frame)
+ConversionOptions CurrentConversionOptions(Host &host)
 {
-    ConvertActiveDocument(frame);
-    if (frmNotePad *editor = frame.ActiveForm())
-        SaveCommand(*editor);
+    return host.conversionOptions();
 }
 
-// The dialog is built here, wherever it is first needed, so its two
-// conversion buttons are wired here too.
-frmConvSet &settingsDialog(frmMDI &frame)
+void ConvertActiveDocument(Host &host)
 {
-    if (!frame.frmConvSetWindow) {
-        auto *dialog = new frmConvSet(&frame);
-        QObject::connect(dialog, &frmConvSet::convertRequested, &frame,
-                         [&frame] { ConvertActiveDocument(frame); });
-        QObject::connect(dialog, &frmConvSet::convertAndSaveRequested, &frame,
-                         [&frame] { ConvertAndSaveActiveDocument(frame); });
-        frame.frmConvSetWindow = dialog;
-    }
-    return *frame.frmConvSetWindow;
-}
-
-} // namespace
-
-ConversionOptions CurrentConversionOptions(frmMDI &frame)
-{
-    return settingsDialog(frame).options();
-}
-
-void ConvertActiveDocument(frmMDI &frame)
-{
-    frmNotePad *editor = frame.ActiveForm();
+    frmNotePad *editor = host.ActiveForm();
     if (!editor)
         return;
     const QString text = editor->Text1->Text();
-    const QString result = convertText(text, CurrentConversionOptions(frame));
-    frame.frmBytes->setText(bytesLabel(text.size(), result.size()));
+    const QString result = convertText(text, CurrentConversionOptions(host));
+    host.setBytesLabel(bytesLabel(text.size(), result.size()));
     editor->Text1->setText(result);
 }
 
-void ShowConvertSettings(frmMDI &frame)
+frmConvSet &ConvertSettingsDialog(Host &host)
 {
-    frmConvSet &dialog = settingsDialog(frame);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    QWidget *frame = host.frameWindow();
+    if (auto *dialog = frame->findChild<frmConvSet *>(QString(), Qt::FindDirectChildrenOnly))
+        return *dialog;
+    auto *dialog = new frmConvSet(host.conversionOptions(), frame);
+    QObject::connect(dialog, &frmConvSet::convertRequested, frame, [&host] { ConvertActiveDocument(host); });
+    QObject::connect(dialog, &frmConvSet::convertAndSaveRequested, frame, [&host] {
+        ConvertActiveDocument(host);
+        if (frmNotePad *editor = host.ActiveForm())
+            SaveCommand(host, *editor);
+    });
+    return *dialog;
+}
+
+void ShowConvertSettings(Host &host)
+{
+    showAndActivate(ConvertSettingsDialog(host));
 }

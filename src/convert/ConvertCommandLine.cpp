@@ -3,6 +3,7 @@
 #include "convert/ConversionPipeline.h"
 #include "convert/SettingsFile.h"
 #include "files/CodePage.h"
+#include "files/CommandLineOptions.h"
 #include "files/DocumentFile.h"
 #include "files/StandardStreams.h"
 
@@ -16,8 +17,7 @@ constexpr int kExitFailure = 2;
 
 int fail(const QString &message)
 {
-    printLine(kStandardError, QStringLiteral("quillet convert: ") + message);
-    return kExitFailure;
+    return failCommand(QStringLiteral("convert"), message);
 }
 
 struct Invocation
@@ -32,34 +32,37 @@ struct Invocation
 // Returns the usage error, or an empty string.
 QString parseArguments(const QStringList &arguments, Invocation &invocation)
 {
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
-            invocation.inputs << argument;
-            continue;
-        }
-        const bool takesValue = argument == u"--settings" || argument == u"--set" || argument == u"--backup";
-        if (takesValue && i + 1 >= arguments.size())
-            return QStringLiteral("%1 needs a value").arg(argument);
-        if (argument == u"--") {
-            optionsEnded = true;
-        } else if (argument == u"--settings") {
-            if (invocation.settingsFile)
-                return QStringLiteral("--settings given more than once");
-            invocation.settingsFile = arguments[++i];
-        } else if (argument == u"--set") {
-            invocation.settings << arguments[++i];
-        } else if (argument == u"--in-place") {
-            invocation.inPlace = true;
-        } else if (argument == u"--backup") {
-            invocation.backupExtension = arguments[++i];
-            if (invocation.backupExtension->isEmpty())
-                return QStringLiteral("--backup needs a non-empty extension");
-        } else {
-            return QStringLiteral("unknown option \"%1\"; see quillet --help").arg(argument);
-        }
-    }
+    const QList<CommandLineOption> options = {
+        {QStringLiteral("--settings"), true,
+         [&invocation](const QString &value) {
+             if (invocation.settingsFile)
+                 return QStringLiteral("--settings given more than once");
+             invocation.settingsFile = value;
+             return QString();
+         }},
+        {QStringLiteral("--set"), true,
+         [&invocation](const QString &value) {
+             invocation.settings << value;
+             return QString();
+         }},
+        {QStringLiteral("--in-place"), false,
+         [&invocation](const QString &) {
+             invocation.inPlace = true;
+             return QString();
+         }},
+        {QStringLiteral("--backup"), true,
+         [&invocation](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("--backup needs a non-empty extension");
+             invocation.backupExtension = value;
+             return QString();
+         }},
+    };
+    const QString error = parseCommandLine(arguments, options, invocation.inputs, [](const QString &option) {
+        return QStringLiteral("unknown option \"%1\"; see quillet --help").arg(option);
+    });
+    if (!error.isEmpty())
+        return error;
     if (invocation.backupExtension && !invocation.inPlace)
         return QStringLiteral("--backup works only with --in-place");
     if (invocation.inPlace) {

@@ -18,20 +18,13 @@ namespace {
 const QString kSettingsFilter = QStringLiteral(
     "HTML Files (*.htm*)|*.htm*|PHP Files (*.php*)|*.php|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
-template <typename Control>
-Control *place(Control *control, const char *name, QWidget *container, int left, int top,
-               int width, int height)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(twipsRect(left, top, width, height, container));
-    return control;
-}
 
 } // namespace
 
-frmConvSet::frmConvSet(QWidget *parent)
+frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("frmConvSet"));
     setWindowTitle(QStringLiteral("Tarnwick Quillet Convert Settings - Handle with care!"));
@@ -136,11 +129,24 @@ frmConvSet::frmConvSet(QWidget *parent)
     Command1 = button("Command1", QStringLiteral("&Load Settings"), 3120, 1215);
     Command3 = button("Command3", QStringLiteral("&Save Settings"), 4440, 1215);
 
+    setOptions(m_options);
+    for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
+             frmCheckRemoveSpacesBeforeCR, frmCheckRemoveMultipleSpacesInTags, frmCheckRemoveInsertions,
+             frmCheckRemoveAllMultipleSpaces, frmCheckRemoveEmptyLines, frmOptCRWin, frmOptCRLinux, Option1,
+             frmOptUmlauteToHTML, frmOptUmlauteToASCII})
+        connect(control, &QAbstractButton::toggled, this, [this] { m_options = this->options(); });
+
     connect(Command5, &QPushButton::clicked, this, &frmConvSet::Command5Click);
     connect(Command2, &QPushButton::clicked, this, &frmConvSet::convertRequested);
     connect(Command4, &QPushButton::clicked, this, &frmConvSet::convertAndSaveRequested);
     connect(Command1, &QPushButton::clicked, this, &frmConvSet::Command1Click);
     connect(Command3, &QPushButton::clicked, this, &frmConvSet::Command3Click);
+}
+
+frmConvSet::~frmConvSet()
+{
+    // Unloaded by its close box: the next conversion runs with the defaults.
+    m_options = ConversionOptions();
 }
 
 ConversionOptions frmConvSet::options() const

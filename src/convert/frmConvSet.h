@@ -13,21 +13,23 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The Convert settings dialog. It holds the options of the Convert!
-// clean-up in its controls; the conversion reads them through options()
-// whenever it runs, so a change counts at once. "&OK" only hides the
-// dialog; its close box unloads it, so the next use starts from the
-// defaults. Load Settings and Save Settings read and write settings files
-// (KEY=VALUE lines). The frames for comments, meta tags, special
-// characters, CSS, XHTML, backup and line wrap keep their state but do not
-// change the conversion yet.
+// The Convert settings dialog. It edits the options of the Convert!
+// clean-up, which the program keeps for the run: every change of a control
+// is written to them at once, so the next conversion follows it. "&OK" only
+// hides the dialog; its close box unloads it and puts the options back to
+// their defaults, so the next use starts from them. Load Settings and Save
+// Settings read and write settings files (KEY=VALUE lines). The frames for
+// comments, meta tags, special characters, CSS, XHTML, backup and line wrap
+// keep their state but do not change the conversion yet.
 class frmConvSet : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Builds the dialog with its controls at their defaults, not shown.
-    explicit frmConvSet(QWidget *parent = nullptr);
+    // Builds the dialog, not shown, with its controls set from `options`,
+    // which it edits from then on; they must outlive the dialog.
+    explicit frmConvSet(ConversionOptions &options, QWidget *parent = nullptr);
+    ~frmConvSet() override;
 
     // The seven option values as the controls show them now.
     ConversionOptions options() const;
@@ -112,4 +114,6 @@ private:
     bool chooseSettingsFile(bool save);
     // Reads the chosen file into mSettingsText; false (after telling the user) when it cannot.
     bool readSettingsText();
+
+    ConversionOptions &m_options;
 };

@@ -3,7 +3,7 @@
 #include "editing/DeleteRule.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
+#include "workspace/Host.h"
 #include "workspace/frmNotePad.h"
 
 #include <algorithm>
@@ -12,37 +12,37 @@ namespace {
 
 // The focused control of the active window, which in an editor is always its
 // text box; null with no editor open (the toolbar images may still be shown).
-TextBox *activeTextBox(const frmMDI &frame)
+TextBox *activeTextBox(const Host &host)
 {
-    frmNotePad *editor = frame.ActiveForm();
+    frmNotePad *editor = host.ActiveForm();
     return editor ? editor->Text1 : nullptr;
 }
 
 } // namespace
 
-void CopySelection(frmMDI &frame)
+void CopySelection(Host &host)
 {
-    if (TextBox *box = activeTextBox(frame))
+    if (TextBox *box = activeTextBox(host))
         ui().setClipboardText(box->SelText());
 }
 
-void CutSelection(frmMDI &frame)
+void CutSelection(Host &host)
 {
-    if (TextBox *box = activeTextBox(frame)) {
+    if (TextBox *box = activeTextBox(host)) {
         ui().setClipboardText(box->SelText());
         box->setSelText(QString());
     }
 }
 
-void PasteClipboard(frmMDI &frame)
+void PasteClipboard(Host &host)
 {
-    if (TextBox *box = activeTextBox(frame))
+    if (TextBox *box = activeTextBox(host))
         box->setSelText(ui().clipboardText());
 }
 
-void DeleteSelection(frmMDI &frame)
+void DeleteSelection(Host &host)
 {
-    TextBox *box = activeTextBox(frame);
+    TextBox *box = activeTextBox(host);
     if (!box)
         return;
     // The selection, or the two units after the caret, decide what goes; a
@@ -57,9 +57,9 @@ void DeleteSelection(frmMDI &frame)
     box->setSelText(QString());
 }
 
-void SelectAll(frmMDI &frame)
+void SelectAll(Host &host)
 {
-    if (TextBox *box = activeTextBox(frame)) {
+    if (TextBox *box = activeTextBox(host)) {
         box->setSelStart(0);
         box->setSelLength(box->textLength());
     }

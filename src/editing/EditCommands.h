@@ -1,6 +1,6 @@
 #pragma once
 
-class frmMDI;
+class Host;
 class frmNotePad;
 
 // The Edit menu's commands and the toolbar's Cut, Copy and Paste images. They
@@ -8,14 +8,14 @@ class frmNotePad;
 // editor is open.
 
 // Puts the selection on the clipboard; with nothing selected, the empty text.
-void CopySelection(frmMDI &frame);
+void CopySelection(Host &host);
 // Copies the selection, then deletes it.
-void CutSelection(frmMDI &frame);
+void CutSelection(Host &host);
 // Replaces the selection by the clipboard's text, line ends as they are; a
 // clipboard without text deletes the selection.
-void PasteClipboard(frmMDI &frame);
+void PasteClipboard(Host &host);
 // Deletes the selection, or the character after the caret (a CR LF pair as one).
-void DeleteSelection(frmMDI &frame);
-void SelectAll(frmMDI &frame);
-// Replaces the selection of `editor` by the current date and time.
+void DeleteSelection(Host &host);
+void SelectAll(Host &host);
+// Replaces the editor's selection by the current date and time.
 void InsertTimeDate(frmNotePad &editor);

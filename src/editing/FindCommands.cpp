@@ -4,36 +4,35 @@
 #include "editing/frmFind.h"
 #include "ui/UiServices.h"
 #include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
+#include "workspace/Host.h"
 #include "workspace/frmNotePad.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-void FindNextMatch(frmMDI &frame)
+void FindNextMatch(Host &host)
 {
-    frmNotePad *editor = frame.ActiveForm();
+    frmNotePad *editor = host.ActiveForm();
     if (!editor)
         return;
     TextBox *box = editor->Text1;
-    const FindMatch match = findNext(box->Text(), box->SelStart(), frame.Find);
+    const FindMatch match = findNext(box->Text(), box->SelStart(), host.findState());
     if (match.found) {
         box->setSelStart(match.selStart);
         box->setSelLength(match.selLength);
     } else {
         // The text as typed, not upper-cased.
-        ui().MsgBox(QStringLiteral("Cannot find \"") + frame.Find.gSearchText + u'"', MsgBoxStyle::OKOnly);
+        ui().MsgBox(QStringLiteral("Cannot find \"") + host.findState().gSearchText + u'"', MsgBoxStyle::OKOnly);
     }
 }
 
-void FindCommand(frmNotePad &editor)
+void FindCommand(Host &host, frmNotePad &editor)
 {
-    frmMDI &frame = editor.frame();
-    FindState &state = frame.Find;
+    FindState &state = host.findState();
     const QString selected = editor.Text1->SelText();
 
     // A fresh dialog each time: it is gone once it closes.
-    frmFind dialog(frame);
+    frmFind dialog(host);
     dialog.Text1->setText(selected.isEmpty() ? state.gSearchText : selected);
     state.gNewSearch = true;
     if (state.gSearchMatchCase != 0)
@@ -41,10 +40,10 @@ void FindCommand(frmNotePad &editor)
     ui().showModal(dialog);
 }
 
-void FindNextCommand(frmNotePad &editor)
+void FindNextCommand(Host &host, frmNotePad &editor)
 {
-    if (editor.frame().Find.gSearchText.isEmpty())
-        FindCommand(editor);
+    if (host.findState().gSearchText.isEmpty())
+        FindCommand(host, editor);
     else
-        FindNextMatch(editor.frame());
+        FindNextMatch(host);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-class frmMDI;
+class Host;
 class frmNotePad;
 
 // Searches the active editor's text with the frame's find state: selects the
 // match, or tells the user "Cannot find "text"" and leaves the selection.
-void FindNextMatch(frmMDI &frame);
+void FindNextMatch(Host &host);
 // Search > Find: opens a fresh Find dialog, modal, preset with the editor's
 // selection or else the last search text.
-void FindCommand(frmNotePad &editor);
+void FindCommand(Host &host, frmNotePad &editor);
 // Search > Find Next (F3): searches again, or opens the Find dialog when
 // nothing was searched for yet.
-void FindNextCommand(frmNotePad &editor);
+void FindNextCommand(Host &host, frmNotePad &editor);

@@ -3,7 +3,7 @@
 
 #include "editing/FindCommands.h"
 #include "ui/Twips.h"
-#include "workspace/frmMDI.h"
+#include "workspace/Host.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,24 +15,10 @@
 
 #include <limits>
 
-namespace {
-
-template <typename Control>
-Control *place(Control *control, const char *name, QRect rect, const char *toolTip = nullptr)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(rect);
-    if (toolTip)
-        control->setToolTip(QLatin1String(toolTip));
-    return control;
-}
-
-} // namespace
-
-frmFind::frmFind(frmMDI &frame)
-    : QDialog(&frame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+frmFind::frmFind(Host &host)
+    : QDialog(host.frameWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_frame(frame)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
@@ -40,23 +26,24 @@ frmFind::frmFind(frmMDI &frame)
     setFixedSize(twipsToPixels(4950, this), twipsToPixels(1395, this));
     const QFont controlFont = designFont(false);
 
-    Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1", twipsRect(120, 240, 975, 255, this));
-    Text1 = place(new QLineEdit(this), "Text1", twipsRect(1200, 210, 2415, 285, this), "Text to Find");
+    Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1", this, 120, 240, 975, 255);
+    Text1 = place(new QLineEdit(this), "Text1", this, 1200, 210, 2415, 285);
+    Text1->setToolTip(QStringLiteral("Text to Find"));
     Label1->setBuddy(Text1);
     // A selected block of any length presets the search whole.
     Text1->setMaxLength(std::numeric_limits<int>::max());
-    cmdFind = place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
-                    twipsRect(3720, 120, 1092, 372, this), "Start Search");
+    cmdFind = place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind", this, 3720, 120, 1092, 372);
+    cmdFind->setToolTip(QStringLiteral("Start Search"));
     cmdFind->setDefault(true);
-    cmdcancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel",
-                      twipsRect(3720, 600, 1092, 372, this), "Return to Notepad");
-    chkCase = place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
-                    twipsRect(120, 720, 1335, 495, this), "Case Sensitivity");
-    Frame1 = place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1", twipsRect(1560, 720, 2052, 612, this));
-    optDirection << place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection",
-                          twipsRect(240, 240, 612, 252, this), "Search to Beginning of Document");
-    optDirection << place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection",
-                          twipsRect(960, 240, 852, 252, this), "Search to End of Document");
+    cmdcancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel", this, 3720, 600, 1092, 372);
+    cmdcancel->setToolTip(QStringLiteral("Return to Notepad"));
+    chkCase = place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase", this, 120, 720, 1335, 495);
+    chkCase->setToolTip(QStringLiteral("Case Sensitivity"));
+    Frame1 = place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1", this, 1560, 720, 2052, 612);
+    optDirection << place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection", this, 240, 240, 612, 252);
+    optDirection[0]->setToolTip(QStringLiteral("Search to Beginning of Document"));
+    optDirection << place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection", this, 960, 240, 852, 252);
+    optDirection[1]->setToolTip(QStringLiteral("Search to End of Document"));
     optDirection[1]->setChecked(true);
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(cmdFind),
                              static_cast<QWidget *>(cmdcancel), static_cast<QWidget *>(chkCase),
@@ -76,7 +63,7 @@ frmFind::frmFind(frmMDI &frame)
 
     // Load.
     cmdFind->setEnabled(false);
-    optDirection[m_frame.Find.gSearchDirection == 1 ? 1 : 0]->setChecked(true);
+    optDirection[m_host.findState().gSearchDirection == 1 ? 1 : 0]->setChecked(true);
 }
 
 void frmFind::keyPressEvent(QKeyEvent *event)
@@ -91,29 +78,29 @@ void frmFind::keyPressEvent(QKeyEvent *event)
 
 void frmFind::Text1Change(const QString &text)
 {
-    m_frame.Find.gNewSearch = true;
+    m_host.findState().gNewSearch = true;
     cmdFind->setEnabled(!text.isEmpty());
 }
 
 void frmFind::cmdFindClick()
 {
-    m_frame.Find.gSearchText = Text1->text();
-    FindNextMatch(m_frame);
+    m_host.findState().gSearchText = Text1->text();
+    FindNextMatch(m_host);
 }
 
 void frmFind::cmdcancelClick()
 {
-    m_frame.Find.gSearchText = Text1->text();
-    m_frame.Find.gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
+    m_host.findState().gSearchText = Text1->text();
+    m_host.findState().gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
     reject();
 }
 
 void frmFind::chkCaseClick()
 {
-    m_frame.Find.gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
+    m_host.findState().gSearchMatchCase = chkCase->isChecked() ? 1 : 0;
 }
 
 void frmFind::optDirectionClick(int index)
 {
-    m_frame.Find.gSearchDirection = index;
+    m_host.findState().gSearchDirection = index;
 }

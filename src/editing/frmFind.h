@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class frmMDI;
+class Host;
 
 // The Find dialog: what to search for, Match Case and the direction, kept in
 // the frame's find state. Find searches the active editor and leaves the
@@ -22,7 +22,7 @@ class frmFind : public QDialog
 
 public:
     // Builds the dialog and runs its load: Find disabled, the stored direction selected.
-    explicit frmFind(frmMDI &frame);
+    explicit frmFind(Host &host);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Text1 = nullptr;
@@ -42,5 +42,5 @@ private:
     void chkCaseClick();
     void optDirectionClick(int index);
 
-    frmMDI &m_frame;
+    Host &m_host;
 };

@@ -6,22 +6,25 @@
 #include <cerrno>
 #include <cstring>
 
-ReadResult readWholeFile(const QString &path)
+ReadResult readAll(QFileDevice &device)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
+    result.bytes = device.readAll();
+    if (device.error() != QFileDevice::NoError) {
+        result.error = device.errorString();
         result.bytes.clear();
         return result;
     }
     result.ok = true;
     return result;
+}
+
+ReadResult readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult{false, {}, file.errorString()};
+    return readAll(file);
 }
 
 namespace {

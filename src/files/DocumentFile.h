@@ -21,6 +21,9 @@ struct WriteResult
     QString error;
 };
 
+// Everything that is left to read of an open device: a file, or a stream
+// such as standard input. A failure midway gives no bytes, never half a text.
+ReadResult readAll(QFileDevice &device);
 ReadResult readWholeFile(const QString &path);
 
 // Writes to a temporary file beside the target and replaces the target only

@@ -3,12 +3,22 @@
 #include "files/FileCommands.h"
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
-#include "workspace/frmMDI.h"
+#include "workspace/Host.h"
+#include "workspace/Menus.h"
 #include "workspace/frmNotePad.h"
 
 #include <QAction>
+#include <QWidget>
 
 namespace {
+
+const QString kRecentItems = QStringLiteral("mnuRecentFile");
+
+// The separator and the entries of a File menu's recent-file list.
+QList<QAction *> recentItems(const QWidget &window)
+{
+    return menuItems(window, kRecentItems);
+}
 
 void showEntries(const QList<QAction *> &items, const QList<QPair<QString, QString>> &pairs)
 {
@@ -22,42 +32,44 @@ void showEntries(const QList<QAction *> &items, const QList<QPair<QString, QStri
 
 } // namespace
 
-bool IsRecentFile(frmMDI &frame, const QString &path)
+bool IsRecentFile(Host &host, const QString &path)
 {
-    for (int i = 1; i <= 4; ++i) {
-        if (frame.mnuRecentFile[i]->text() == path)
+    const QList<QAction *> items = recentItems(*host.frameWindow());
+    for (int i = 1; i <= 4 && i < items.size(); ++i) {
+        if (items[i]->text() == path)
             return true;
     }
     return false;
 }
 
-void RememberRecentFile(frmMDI &frame, const QString &path)
+void RememberRecentFile(Host &host, const QString &path)
 {
-    if (!IsRecentFile(frame, path)) {
+    if (!IsRecentFile(host, path)) {
         SettingsStore store;
         PushRecentFile(store, path);
     }
-    RefreshRecentFileMenus(frame);
+    RefreshRecentFileMenus(host);
 }
 
-void RefreshRecentFileMenus(frmMDI &frame)
+void RefreshRecentFileMenus(Host &host)
 {
     const SettingsStore store;
     if (store.ReadSetting(kRecentSection, recentFileKey(1)).isEmpty())
         return;
     const QList<QPair<QString, QString>> pairs = store.ReadAllSettings(kRecentSection);
-    showEntries(frame.mnuRecentFile, pairs);
+    showEntries(recentItems(*host.frameWindow()), pairs);
     // Closed slots are skipped so that no closed editor is created anew.
-    for (int slot = 1; slot <= frame.gEditorStates.count(); ++slot) {
-        if (frame.gEditorStates[slot].Closed)
+    const EditorTable &states = host.gEditorStates();
+    for (int slot = 1; slot <= states.count(); ++slot) {
+        if (states[slot].Closed)
             continue;
-        if (frmNotePad *editor = frame.existingEditor(slot))
-            showEntries(editor->mnuRecentFile, pairs);
+        if (frmNotePad *editor = host.existingEditor(slot))
+            showEntries(recentItems(*editor), pairs);
     }
 }
 
-void OpenRecentFile(frmMDI &frame, const QString &path)
+void OpenRecentFile(Host &host, const QString &path)
 {
-    LoadFileIntoNewEditor(frame, path);
-    RefreshRecentFileMenus(frame);
+    LoadFileIntoNewEditor(host, path);
+    RefreshRecentFileMenus(host);
 }

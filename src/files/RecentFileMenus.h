@@ -2,17 +2,17 @@
 
 #include <QString>
 
-class frmMDI;
+class Host;
 
 // Remembers a path opened through a dialog or saved with Save As, unless
 // the frame's menu lists it already, and refreshes every File menu.
-void RememberRecentFile(frmMDI &frame, const QString &path);
+void RememberRecentFile(Host &host, const QString &path);
 
 // True when one of the frame's recent-file items 1 to 4 carries the path.
-bool IsRecentFile(frmMDI &frame, const QString &path);
+bool IsRecentFile(Host &host, const QString &path);
 
 // Shows the stored list in the File menu of the frame and of every open editor.
-void RefreshRecentFileMenus(frmMDI &frame);
+void RefreshRecentFileMenus(Host &host);
 
 // A recent-file item was chosen: opens its file (at any size) and refreshes.
-void OpenRecentFile(frmMDI &frame, const QString &path);
+void OpenRecentFile(Host &host, const QString &path);

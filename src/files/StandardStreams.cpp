@@ -18,18 +18,8 @@ bool printLine(int descriptor, const QString &line)
 
 ReadResult readStandardInput()
 {
-    ReadResult result;
     QFile device;
-    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        result.error = device.errorString();
-        return result;
-    }
-    result.bytes = device.readAll();
-    if (device.error() != QFileDevice::NoError) {
-        result.error = device.errorString();
-        result.bytes.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return ReadResult{false, {}, device.errorString()};
+    return readAll(device);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -8,3 +9,14 @@ class QWidget;
 // follows the screen's logical DPI so windows keep their proportions.
 int twipsToPixels(int twips, const QWidget *widget = nullptr);
 QRect twipsRect(int left, int top, int width, int height, const QWidget *widget = nullptr);
+
+// Names a control and puts it at its design place, given in twips; the
+// scale is that of `window`.
+template<typename Control>
+Control *place(Control *control, const char *name, const QWidget *window, int left, int top, int width,
+               int height)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(twipsRect(left, top, width, height, window));
+    return control;
+}

@@ -1,15 +1,13 @@
 #include "workspace/frmMDI.h"
 
-#include "convert/ConvertCommand.h"
-#include "editing/EditCommands.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
 #include "ui/DesignFont.h"
 #include "ui/Twips.h"
 #include "workspace/ImageButton.h"
+#include "workspace/Menus.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
-#include "xmldiff/XMLDiffer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,21 +19,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kFrameCaption =
     QStringLiteral("Tarnwick Quillet - by the Quillet developers at Tarnwick Software");
-
-QAction *addItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
 
 } // namespace
 
@@ -44,23 +35,23 @@ frmMDI::frmMDI()
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(kFrameCaption);
     setWindowIcon(QIcon(QStringLiteral(":/quillet.png")));
-    CMDialog1.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-    CMDialog1.DefaultExt = QStringLiteral("TXT");
+    m_fileDialog.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    m_fileDialog.DefaultExt = QStringLiteral("TXT");
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     createToolbar();
-    layout->addWidget(picToolbar);
-    mdiArea = new QMdiArea(central);
-    mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    mdiArea->setBackground(palette().brush(QPalette::Dark));
-    layout->addWidget(mdiArea, 1);
+    layout->addWidget(m_toolbar);
+    m_area = new QMdiArea(central);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    layout->addWidget(m_area, 1);
     setCentralWidget(central);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, &frmMDI::updateMenuBar);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &frmMDI::updateMenuBar);
 
-    createMenus();
+    m_menus = buildMenus(*this, *this, InFrame);
     updateMenuBar();
 
     resize(twipsToPixels(11880, this), twipsToPixels(7305, this) + menuBar()->sizeHint().height());
@@ -71,121 +62,69 @@ frmMDI::~frmMDI()
 {
     // Tearing down the area activates and deactivates editors; the menu bar
     // must not follow them once this frame is half gone.
-    disconnect(mdiArea, nullptr, this, nullptr);
+    disconnect(m_area, nullptr, this, nullptr);
+    // Tool windows hand their state back when they go (the settings dialog
+    // resets the conversion options), so they go while that state is here.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && !qobject_cast<QMenu *>(child))
+            delete child;
+    }
 }
 
 void frmMDI::createToolbar()
 {
-    picToolbar = new QWidget(this);
-    picToolbar->setObjectName(QStringLiteral("picToolbar"));
-    picToolbar->setFont(designFont(true));
-    picToolbar->setFixedHeight(twipsToPixels(405, this));
+    m_toolbar = new QWidget(this);
+    m_toolbar->setObjectName(QStringLiteral("picToolbar"));
+    m_toolbar->setFont(designFont(true));
+    m_toolbar->setFixedHeight(twipsToPixels(405, this));
 
-    struct Image
-    {
-        ImageButton *&button;
-        const char *name;
-        const char *picture;
-        const char *toolTip;
-        QRect place;
-    };
-    const Image images[] = {
-        {imgFileNewButton, "imgFileNewButton", "FileNew", "New File", twipsRect(0, 0, 360, 330, this)},
-        {imgFileOpenButton, "imgFileOpenButton", "FileOpen", "Open File", twipsRect(360, 0, 360, 330, this)},
-        {imgCutButton, "imgCutButton", "Cut", "Cut", twipsRect(840, 0, 375, 330, this)},
-        {imgCopyButton, "imgCopyButton", "Copy", "Copy", twipsRect(1200, 0, 375, 330, this)},
-        {imgPasteButton, "imgPasteButton", "Paste", "Paste", twipsRect(1560, 0, 375, 330, this)},
-    };
-    for (const Image &image : images) {
-        // The picture twins only hold the two looks and are never shown.
-        const QString name = QLatin1String(image.name);
-        auto *up = new QLabel(picToolbar);
-        up->setObjectName(name + QStringLiteral("Up"));
-        up->setPixmap(QPixmap(QStringLiteral(":/toolbar/%1Up.bmp").arg(QLatin1String(image.picture))));
-        up->hide();
-        auto *down = new QLabel(picToolbar);
-        down->setObjectName(name + QStringLiteral("Dn"));
-        down->setPixmap(QPixmap(QStringLiteral(":/toolbar/%1Dn.bmp").arg(QLatin1String(image.picture))));
-        down->hide();
-        image.button = new ImageButton(name, QLatin1String(image.toolTip), up, down, picToolbar);
-        image.button->setGeometry(image.place);
+    for (const CommandSet &set : commandSets()) {
+        for (const ToolbarCommand &command : set.toolbar) {
+            const QString name = QLatin1String(command.objectName);
+            const QString caption = QString::fromUtf8(command.caption);
+            QWidget *control;
+            if (command.picture) {
+                // The picture twins only hold the two looks and are never shown.
+                const QString picture = QStringLiteral(":/toolbar/") + QLatin1String(command.picture);
+                auto *up = new QLabel(m_toolbar);
+                up->setObjectName(name + QStringLiteral("Up"));
+                up->setPixmap(QPixmap(picture + QStringLiteral("Up.bmp")));
+                up->hide();
+                auto *down = new QLabel(m_toolbar);
+                down->setObjectName(name + QStringLiteral("Dn"));
+                down->setPixmap(QPixmap(picture + QStringLiteral("Dn.bmp")));
+                down->hide();
+                auto *image = new ImageButton(name, caption, up, down, m_toolbar);
+                connect(image, &ImageButton::clicked, this, [this, run = command.run] { run(*this); });
+                control = image;
+            } else {
+                auto *button = new QPushButton(caption, m_toolbar);
+                button->setObjectName(name);
+                connect(button, &QPushButton::clicked, this, [this, run = command.run] { run(*this); });
+                control = button;
+            }
+            const QRect &place = command.twips;
+            control->setGeometry(twipsRect(place.x(), place.y(), place.width(), place.height(), this));
+        }
     }
+    for (const char *name : {"imgCutButton", "imgCopyButton", "imgPasteButton"})
+        m_editImages << m_toolbar->findChild<ImageButton *>(QLatin1String(name));
 
-    Command1 = new QPushButton(QStringLiteral("Settings"), picToolbar);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(2040, 0, 1335, 375, this));
-    frmConvertButton = new QPushButton(QStringLiteral("Convert!"), picToolbar);
-    frmConvertButton->setObjectName(QStringLiteral("frmConvertButton"));
-    frmConvertButton->setGeometry(twipsRect(3360, 0, 1095, 375, this));
-    Command2 = new QPushButton(QStringLiteral("&XML Differ"), picToolbar);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(4560, 0, 1215, 375, this));
-    frmBytes = new QLabel(QStringLiteral("Bytes:"), picToolbar);
-    frmBytes->setObjectName(QStringLiteral("frmBytes"));
-    frmBytes->setGeometry(twipsRect(5880, 120, 5175, 255, this));
-
-    connect(imgFileNewButton, &ImageButton::clicked, this, [this] { OpenNewEditor(); });
-    connect(imgFileOpenButton, &ImageButton::clicked, this, [this] { OpenFileWithDialog(*this, kWebFilter); });
-
-    connect(imgCutButton, &ImageButton::clicked, this, [this] { CutSelection(*this); });
-    connect(imgCopyButton, &ImageButton::clicked, this, [this] { CopySelection(*this); });
-    connect(imgPasteButton, &ImageButton::clicked, this, [this] { PasteClipboard(*this); });
-    connect(Command1, &QPushButton::clicked, this, [this] { ShowConvertSettings(*this); });
-    connect(frmConvertButton, &QPushButton::clicked, this, [this] { ConvertActiveDocument(*this); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ShowXmlDiffer(*this); });
-}
-
-void frmMDI::createMenus()
-{
-    mnuFile = new QMenu(QStringLiteral("&File"), this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileNew = addItem(mnuFile, "mnuFileNew", QStringLiteral("&New"));
-    mnuFileOpen = addItem(mnuFile, "mnuFileOpen", QStringLiteral("&Open"));
-    mnuFileExit = addItem(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
-    mnuSeparator = mnuFile->addSeparator();
-    mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
-    QAction *recentSeparator = mnuFile->addSeparator();
-    recentSeparator->setObjectName(QStringLiteral("mnuRecentFile"));
-    mnuRecentFile << recentSeparator;
-    for (int i = 1; i <= 5; ++i)
-        mnuRecentFile << addItem(mnuFile, "mnuRecentFile", QStringLiteral("RecentFile%1").arg(i));
-    for (QAction *item : std::as_const(mnuRecentFile))
-        item->setVisible(false);
-
-    mnuOptions = new QMenu(QStringLiteral("&Options"), this);
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuOptionsToolbar = addItem(mnuOptions, "mnuOptionsToolbar", QStringLiteral("&Toolbar"));
-    mnuOptionsToolbar->setCheckable(true);
-
-    mnuHelp = new QMenu(QStringLiteral("&Help"), this);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
-
-    connect(mnuFileNew, &QAction::triggered, this, [this] { OpenNewEditor(); });
-    // Reachable only with no editor open, so no text is at stake.
-    connect(mnuFileExit, &QAction::triggered, this, [] { ui().endProgram(); });
-    connect(mnuOptions, &QMenu::aboutToShow, this,
-            [this] { mnuOptionsToolbar->setChecked(!picToolbar->isHidden()); });
-    connect(mnuOptionsToolbar, &QAction::triggered, this,
-            [this] { ToggleToolbar(this, mnuOptionsToolbar); });
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmMDI::ShowAboutBox);
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { OpenFileWithDialog(*this, QString()); });
-    for (int i = 1; i <= 5; ++i) {
-        QAction *item = mnuRecentFile[i];
-        connect(item, &QAction::triggered, this, [this, item] { OpenRecentFile(*this, item->text()); });
-    }
+    m_bytes = new QLabel(QStringLiteral("Bytes:"), m_toolbar);
+    m_bytes->setObjectName(QStringLiteral("frmBytes"));
+    m_bytes->setGeometry(twipsRect(5880, 120, 5175, 255, this));
 }
 
 void frmMDI::load()
 {
     show();
     QDir::setCurrent(ui().programFolder());
-    gEditorStates = EditorTable();
+    m_editorStates = EditorTable();
     m_editors.clear();
     gEditors(1)->Tag = QStringLiteral("1");
-    gEditorStates[1].Modified = false;
+    m_editorStates[1].Modified = false;
     RefreshRecentFileMenus(*this);
-    Find.gSearchDirection = 1;
+    m_find.gSearchDirection = 1;
 }
 
 frmNotePad *frmMDI::existingEditor(int slot) const
@@ -193,6 +132,17 @@ frmNotePad *frmMDI::existingEditor(int slot) const
     if (slot < 1 || slot > m_editors.size())
         return nullptr;
     return m_editors[slot - 1];
+}
+
+QList<frmNotePad *> frmMDI::openEditors() const
+{
+    QList<frmNotePad *> editors;
+    for (QMdiSubWindow *window : m_area->subWindowList()) {
+        auto *editor = qobject_cast<frmNotePad *>(window->widget());
+        if (editor && m_editors.contains(editor))
+            editors << editor;
+    }
+    return editors;
 }
 
 frmNotePad *frmMDI::gEditors(int slot)
@@ -203,25 +153,25 @@ frmNotePad *frmMDI::gEditors(int slot)
     if (!element) {
         // A child of the frame is shown as soon as it is created.
         element = new frmNotePad(*this);
-        QMdiSubWindow *window = mdiArea->addSubWindow(element);
+        QMdiSubWindow *window = m_area->addSubWindow(element);
         window->setWindowIcon(windowIcon());
         // New editors open at three quarters of the area, each a step below
         // and right of the one before, as cascaded windows are.
-        const QSize area = mdiArea->viewport()->size();
+        const QSize area = m_area->viewport()->size();
         window->resize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 160));
         const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-        const int count = int(mdiArea->subWindowList().size()) - 1;
+        const int count = int(m_area->subWindowList().size()) - 1;
         const int room = std::max(1, std::min(area.width() - window->width(), area.height() - window->height()) / step);
         window->move((count % room) * step, (count % room) * step);
         window->show();
-        mdiArea->setActiveSubWindow(window);
+        m_area->setActiveSubWindow(window);
     }
     return element;
 }
 
 int frmMDI::allocateEditorSlot()
 {
-    const int slot = gEditorStates.AllocateEditorSlot();
+    const int slot = m_editorStates.AllocateEditorSlot();
     if (slot == 0) {
         ui().MsgBox(QStringLiteral("Quillet cannot open another editor window: all %1 windows are "
                                    "in use. Close one and try again.")
@@ -231,7 +181,7 @@ int frmMDI::allocateEditorSlot()
     return slot;
 }
 
-frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
+frmNotePad *frmMDI::openDocumentEditor(const QString &caption)
 {
     const int slot = allocateEditorSlot();
     if (slot == 0)
@@ -240,7 +190,14 @@ frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
     editor->Tag = QString::number(slot);
     editor->setCaption(caption.isEmpty() ? QStringLiteral("Untitled:%1").arg(slot) : caption);
     activateEditor(editor);
-    setEditImagesVisible(true);
+    return editor;
+}
+
+frmNotePad *frmMDI::OpenNewEditor(const QString &caption)
+{
+    frmNotePad *editor = openDocumentEditor(caption);
+    if (editor)
+        setEditImagesVisible(true);
     return editor;
 }
 
@@ -248,7 +205,7 @@ frmNotePad *frmMDI::ActiveForm() const
 {
     // currentSubWindow, not activeSubWindow: a modeless tool window may have
     // the focus while the frame's active editor stays the one to act on.
-    QMdiSubWindow *window = mdiArea->currentSubWindow();
+    QMdiSubWindow *window = m_area->currentSubWindow();
     if (!window)
         return nullptr;
     // A window whose editor has unloaded may linger until the event loop deletes it.
@@ -260,30 +217,43 @@ void frmMDI::activateEditor(frmNotePad *editor)
 {
     if (QMdiSubWindow *window = editor->subWindow()) {
         window->show();
-        mdiArea->setActiveSubWindow(window);
+        m_area->setActiveSubWindow(window);
     }
     editor->Text1->setFocus();
     updateMenuBar();
+}
+
+bool frmMDI::isModified(const frmNotePad &editor) const
+{
+    const int slot = editor.slot();
+    return slot >= 1 && slot <= m_editorStates.count() && m_editorStates[slot].Modified;
+}
+
+void frmMDI::setModified(frmNotePad &editor, bool modified)
+{
+    const int slot = editor.slot();
+    if (slot >= 1 && slot <= m_editorStates.count())
+        m_editorStates[slot].Modified = modified;
 }
 
 void frmMDI::Arrange(int mode)
 {
     switch (mode) {
     case ArrangeMode::Cascade:
-        mdiArea->cascadeSubWindows();
+        m_area->cascadeSubWindows();
         break;
     case ArrangeMode::Tile:
-        mdiArea->tileSubWindows();
+        m_area->tileSubWindows();
         break;
     case ArrangeMode::ArrangeIcons: {
         // Lines up minimised editors along the bottom edge, left to right.
         int x = 0;
-        const QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+        const QList<QMdiSubWindow *> windows = m_area->subWindowList(QMdiArea::CreationOrder);
         for (QMdiSubWindow *window : windows) {
             if (!window->isMinimized())
                 continue;
             const QSize size = window->size();
-            window->move(x, mdiArea->viewport()->height() - size.height());
+            window->move(x, m_area->viewport()->height() - size.height());
             x += size.width();
         }
         break;
@@ -293,58 +263,53 @@ void frmMDI::Arrange(int mode)
     }
 }
 
-void frmMDI::ToggleToolbar(QWidget *window, QAction *toolbarItem)
+bool frmMDI::isToolbarVisible() const
 {
-    // The item has flipped its own check mark when it was chosen.
-    const bool checked = toolbarItem->isChecked();
-    if (window != this)
-        mnuOptionsToolbar->setChecked(checked);
-    picToolbar->setVisible(checked);
+    return !m_toolbar->isHidden();
 }
 
-void frmMDI::ShowAboutBox()
+void frmMDI::setToolbarVisible(bool visible)
 {
-    const QStringList lines = {
-        QStringLiteral("Tarnwick Quillet %1").arg(QLatin1String(QUILLET_VERSION)),
-        QStringLiteral("Written by the Quillet developers at Tarnwick Software"),
-        QString(),
-        QStringLiteral("Bei Fragen Mail an quillet@tarnwick.example.org"),
-        QStringLiteral("https://quillet.tarnwick.example.org"),
-        QString(),
-        QStringLiteral("Free software under the GNU GPL, version 3 or later."),
-    };
-    ui().MsgBox(lines.join(QStringLiteral("\r\n")), MsgBoxStyle::OKOnly, QStringLiteral("Tarnwick Quillet"));
+    // The frame's own item follows, whichever window's item was chosen.
+    for (QAction *item : menuItems(*this, QStringLiteral("mnuOptionsToolbar")))
+        item->setChecked(visible);
+    m_toolbar->setVisible(visible);
+}
+
+void frmMDI::setBytesLabel(const QString &text)
+{
+    m_bytes->setText(text);
 }
 
 void frmMDI::setEditImagesVisible(bool visible)
 {
-    imgCutButton->setVisible(visible);
-    imgCopyButton->setVisible(visible);
-    imgPasteButton->setVisible(visible);
+    for (ImageButton *image : std::as_const(m_editImages))
+        image->setVisible(visible);
+}
+
+void frmMDI::showHiddenEditImages()
+{
+    if (m_editButtonsHidden) {
+        setEditImagesVisible(true);
+        m_editButtonsHidden = false;
+    }
 }
 
 void frmMDI::editorTextChanged(frmNotePad &editor)
 {
-    const int slot = editor.slot();
-    if (slot >= 1 && slot <= gEditorStates.count())
-        gEditorStates[slot].Modified = true;
-}
-
-bool frmMDI::editorCloseRequest(frmNotePad &editor)
-{
-    return EditorCloseRequest(editor);
+    setModified(editor, true);
 }
 
 void frmMDI::editorUnloaded(frmNotePad &editor)
 {
     const int slot = editor.slot();
-    gEditorStates[slot].Closed = true;
+    m_editorStates[slot].Closed = true;
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
-    if (gEditorStates.AnyEditorOpen())
+    if (m_editorStates.AnyEditorOpen())
         return;
     setEditImagesVisible(false);
-    gEditButtonsHidden = true;
+    m_editButtonsHidden = true;
     // The frame's own File menu, shown now, lists the recent files.
     RefreshRecentFileMenus(*this);
     updateMenuBar();
@@ -354,7 +319,7 @@ void frmMDI::updateMenuBar()
 {
     QMenuBar *bar = menuBar();
     const frmNotePad *editor = ActiveForm();
-    const QList<QMenu *> wanted = editor ? editor->menus() : QList<QMenu *>{mnuFile, mnuOptions, mnuHelp};
+    const QList<QMenu *> wanted = editor ? editor->menus() : m_menus;
     QList<QMenu *> shown;
     for (QAction *action : bar->actions())
         shown << action->menu();
@@ -368,24 +333,19 @@ void frmMDI::updateMenuBar()
 void frmMDI::closeEvent(QCloseEvent *event)
 {
     // Every editor is asked in turn; one refusal keeps everything open.
-    for (int slot = 1; slot <= gEditorStates.count(); ++slot) {
-        frmNotePad *editor = gEditorStates[slot].Closed ? nullptr : existingEditor(slot);
-        if (editor && !editorCloseRequest(*editor)) {
+    for (int slot = 1; slot <= m_editorStates.count(); ++slot) {
+        frmNotePad *editor = m_editorStates[slot].Closed ? nullptr : existingEditor(slot);
+        if (editor && !EditorCloseRequest(*this, *editor)) {
             event->ignore();
             return;
         }
     }
-    for (int slot = 1; slot <= gEditorStates.count(); ++slot) {
-        if (frmNotePad *editor = gEditorStates[slot].Closed ? nullptr : existingEditor(slot))
+    for (int slot = 1; slot <= m_editorStates.count(); ++slot) {
+        if (frmNotePad *editor = m_editorStates[slot].Closed ? nullptr : existingEditor(slot))
             editor->unload();
     }
     event->accept();
-    unloadFrame();
-}
-
-void frmMDI::unloadFrame()
-{
     // Every other window, hidden tool windows included, ends with the program.
-    if (!gEditorStates.AnyEditorOpen())
+    if (!m_editorStates.AnyEditorOpen())
         ui().endProgram();
 }

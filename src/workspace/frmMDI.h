@@ -1,29 +1,21 @@
 #pragma once
 
-#include "editing/FindState.h"
-#include "ui/UiServices.h"
-#include "workspace/EditorTable.h"
+#include "workspace/Host.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
 class ImageButton;
-class QAction;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
-class QPushButton;
-class frmConvSet;
-class frmNotePad;
-class frmXMLDiffer;
 
 // The frame: the main window that holds the editor windows, the toolbar and
 // the shared file dialog. It lives for the whole run and owns the program's
-// shared state (the editor table, the find state), so a fresh frame is a
-// fresh program.
-class frmMDI : public QMainWindow
+// shared state (the editor table, the find state, the conversion options),
+// so a fresh frame is a fresh program. Commands reach it only as their Host.
+class frmMDI : public QMainWindow, public Host
 {
     Q_OBJECT
 
@@ -35,86 +27,54 @@ public:
     // current directory and opens slot 1's editor "Untitled".
     void load();
 
-    // --- Editor table -----------------------------------------------------
-    EditorTable gEditorStates;
-    // The editor window of a slot, created (and shown) when the slot holds none.
-    frmNotePad *gEditors(int slot);
-    // The slot's live window, or nullptr; never creates one.
-    frmNotePad *existingEditor(int slot) const;
-    bool gEditButtonsHidden = false;
+    // Host
+    QWidget *frameWindow() override { return this; }
+    frmNotePad *ActiveForm() const override;
+    frmNotePad *OpenNewEditor(const QString &caption = QString()) override;
+    frmNotePad *openDocumentEditor(const QString &caption) override;
+    void activateEditor(frmNotePad *editor) override;
+    frmNotePad *existingEditor(int slot) const override;
+    QList<frmNotePad *> openEditors() const override;
+    EditorTable &gEditorStates() override { return m_editorStates; }
+    bool isModified(const frmNotePad &editor) const override;
+    void setModified(frmNotePad &editor, bool modified) override;
+    void showHiddenEditImages() override;
+    CommonDialog &CMDialog1() override { return m_fileDialog; }
+    FindState &findState() override { return m_find; }
+    ConversionOptions &conversionOptions() override { return m_conversionOptions; }
+    void setBytesLabel(const QString &text) override;
+    bool isToolbarVisible() const override;
+    void setToolbarVisible(bool visible) override;
+    void Arrange(int mode) override;
+    void editorTextChanged(frmNotePad &editor) override;
+    void editorUnloaded(frmNotePad &editor) override;
 
-    // AllocateEditorSlot, telling the user when every slot is open (then 0).
-    int allocateEditorSlot();
-
-    // Opens an empty editor captioned `caption`, or "Untitled:" and its slot
-    // number when the caption is empty. Returns nullptr when every slot is open.
-    frmNotePad *OpenNewEditor(const QString &caption = QString());
-
-    // The active editor, or nullptr when none is open.
-    frmNotePad *ActiveForm() const;
-    void activateEditor(frmNotePad *editor);
-
-    // 0 cascade, 1 tile, 3 line up the icons of minimised editors.
-    void Arrange(int mode);
-
-    // Called after `toolbarItem` (the Toolbar item of the frame or of an
-    // editor) has flipped its own check mark.
-    void ToggleToolbar(QWidget *window, QAction *toolbarItem);
-    void ShowAboutBox();
-
-    // Cut, Copy and Paste images.
-    void setEditImagesVisible(bool visible);
-
-    FindState Find;
-
-    // The modeless tool windows; null until first shown (or after their close box).
-    QPointer<frmConvSet> frmConvSetWindow;
-    QPointer<frmXMLDiffer> frmXMLDifferWindow;
-
-    // The frame's file dialog, shared by every open and save.
-    CommonDialog CMDialog1;
-
-    // --- Toolbar ----------------------------------------------------------
-    QWidget *picToolbar = nullptr;
-    ImageButton *imgFileNewButton = nullptr;
-    ImageButton *imgFileOpenButton = nullptr;
-    ImageButton *imgCutButton = nullptr;
-    ImageButton *imgCopyButton = nullptr;
-    ImageButton *imgPasteButton = nullptr;
-    QPushButton *Command1 = nullptr;         // "Settings"
-    QPushButton *frmConvertButton = nullptr; // "Convert!"
-    QPushButton *Command2 = nullptr;         // "&XML Differ"
-    QLabel *frmBytes = nullptr;
-    QMdiArea *mdiArea = nullptr;
-
-    // --- The frame's own menus, shown while no editor is open -------------
-    QMenu *mnuFile = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileOpen = nullptr;
-    QAction *mnuFileExit = nullptr;
-    QAction *mnuSeparator = nullptr;
-    QList<QAction *> mnuRecentFile; // 0 is the separator, 1 to 5 the entries
-    QMenu *mnuOptions = nullptr;
-    QAction *mnuOptionsToolbar = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpAbout = nullptr;
-
-    // --- Events of the editors --------------------------------------------
-    void editorTextChanged(frmNotePad &editor);
-    // The close request; false calls the unload off.
-    bool editorCloseRequest(frmNotePad &editor);
-    void editorUnloaded(frmNotePad &editor);
-
-    // Shows the menus of the active editor, or the frame's own when none is open.
-    void updateMenuBar();
+    // Set when closing the last editor hid the Cut, Copy and Paste images.
+    bool gEditButtonsHidden() const { return m_editButtonsHidden; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createToolbar();
-    void createMenus();
-    void unloadFrame();
+    // The editor window of a slot, created (and shown) when the slot holds none.
+    frmNotePad *gEditors(int slot);
+    // AllocateEditorSlot, telling the user when every slot is open (then 0).
+    int allocateEditorSlot();
+    void setEditImagesVisible(bool visible);
+    // Shows the menus of the active editor, or the frame's own when none is open.
+    void updateMenuBar();
 
+    EditorTable m_editorStates;
     QList<QPointer<frmNotePad>> m_editors; // index slot - 1
+    bool m_editButtonsHidden = false;
+    FindState m_find;
+    ConversionOptions m_conversionOptions;
+    CommonDialog m_fileDialog;
+
+    QWidget *m_toolbar = nullptr;
+    QList<ImageButton *> m_editImages; // Cut, Copy, Paste
+    QLabel *m_bytes = nullptr;
+    QMdiArea *m_area = nullptr;
+    QList<QMenu *> m_menus; // the frame's own, shown while no editor is open
 };

@@ -1,6 +1,7 @@
 #include "xmldiff/XmlDiffCommandLine.h"
 
 #include "files/CodePage.h"
+#include "files/CommandLineOptions.h"
 #include "files/StandardStreams.h"
 #include "xmldiff/NodeExistence.h"
 
@@ -8,14 +9,12 @@ namespace {
 
 constexpr int kExitNothingReported = 0;
 constexpr int kExitReported = 1;
-constexpr int kExitFailure = 2;
 
 const char kUsage[] = "usage: quillet xml-diff [--ignore NAMES] FILE1 FILE2";
 
 int fail(const QString &message)
 {
-    printLine(kStandardError, QStringLiteral("quillet xml-diff: ") + message);
-    return kExitFailure;
+    return failCommand(QStringLiteral("xml-diff"), message);
 }
 
 struct Invocation
@@ -27,23 +26,17 @@ struct Invocation
 // Returns the usage error, or an empty string.
 QString parseArguments(const QStringList &arguments, Invocation &invocation)
 {
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
-            invocation.files << argument;
-        } else if (argument == u"--") {
-            optionsEnded = true;
-        } else if (argument == u"--ignore") {
-            if (i + 1 >= arguments.size())
-                return QStringLiteral("--ignore needs a value");
-            invocation.ignore = arguments[++i];
-        } else if (argument.startsWith(u"--ignore=")) {
-            invocation.ignore = argument.mid(9);
-        } else {
-            return QStringLiteral("unknown option %1").arg(argument);
-        }
-    }
+    const QList<CommandLineOption> options = {
+        {QStringLiteral("--ignore"), true, [&invocation](const QString &value) {
+             invocation.ignore = value;
+             return QString();
+         }},
+    };
+    const QString error = parseCommandLine(arguments, options, invocation.files, [](const QString &option) {
+        return QStringLiteral("unknown option %1").arg(option);
+    });
+    if (!error.isEmpty())
+        return error;
     if (invocation.files.size() != 2)
         return QStringLiteral("two files are needed, %1 given").arg(invocation.files.size());
     return QString();

@@ -2,7 +2,7 @@
 #include "ui/DesignFont.h"
 
 #include "ui/Twips.h"
-#include "workspace/frmMDI.h"
+#include "workspace/Host.h"
 #include "xmldiff/XMLDiffer.h"
 
 #include <QDir>
@@ -13,14 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-template<typename Control>
-Control *place(Control *control, const char *name, QWidget *window, int left, int top, int width, int height)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(twipsRect(left, top, width, height, window));
-    return control;
-}
 
 QLabel *pathLabel(const QString &text, QWidget *window)
 {
@@ -37,10 +29,10 @@ bool isExistingFile(const QString &path)
 
 } // namespace
 
-frmXMLDiffer::frmXMLDiffer(frmMDI &frame)
-    : QWidget(&frame, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+frmXMLDiffer::frmXMLDiffer(Host &host)
+    : QWidget(host.frameWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_frame(frame)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmXMLDiffer"));
     setWindowTitle(QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
@@ -63,10 +55,10 @@ frmXMLDiffer::frmXMLDiffer(frmMDI &frame)
                      1920, 7215, 375);
     Command3->setEnabled(false);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { PickXmlFile(m_frame, *this, 1); });
-    connect(Command2, &QPushButton::clicked, this, [this] { PickXmlFile(m_frame, *this, 2); });
+    connect(Command1, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 1); });
+    connect(Command2, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 2); });
     connect(Command3, &QPushButton::clicked, this, [this] {
-        CompareNodeExistence(m_frame, frmXMLFileA->text(), frmXMLFileB->text(), Text1->text());
+        CompareNodeExistence(m_host, frmXMLFileA->text(), frmXMLFileB->text(), Text1->text());
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &frmXMLDiffer::updateCompareButton);
 }

@@ -6,7 +6,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMDI;
+class Host;
 
 // The XML differ's dialog: a modeless top-level window of its own (not an
 // editor inside the frame) that picks two XML files and compares the
@@ -20,7 +20,7 @@ class frmXMLDiffer : public QWidget
 
 public:
     // Builds the dialog with its design texts, not shown. The frame owns it.
-    explicit frmXMLDiffer(frmMDI &frame);
+    explicit frmXMLDiffer(Host &host);
 
     QPushButton *Command1 = nullptr; // "Set XML File &1"
     QLabel *frmXMLFileA = nullptr;   // file 1's path
@@ -39,6 +39,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    frmMDI &m_frame;
+    Host &m_host;
     QFileSystemWatcher m_watcher;
 };

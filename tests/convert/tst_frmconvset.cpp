@@ -25,11 +25,9 @@ namespace {
 
 struct Program : TestProgram
 {
-    frmConvSet &dialog()
-    {
-        CurrentConversionOptions(frame);
-        return *frame.frmConvSetWindow;
-    }
+    frmConvSet &dialog() { return ConvertSettingsDialog(frame); }
+    // The dialog while it is loaded, shown or hidden.
+    frmConvSet *loaded() const { return frame.findChild<frmConvSet *>(); }
 };
 
 QString fixture(const QString &name)
@@ -185,10 +183,10 @@ void tst_frmConvSet::controls()
 void tst_frmConvSet::neverOpenedGivesTheDefaults()
 {
     Program p;
-    QVERIFY(p.frame.frmConvSetWindow.isNull());
+    QVERIFY(!p.loaded());
     QVERIFY(CurrentConversionOptions(p.frame) == ConversionOptions());
-    QVERIFY(!p.frame.frmConvSetWindow.isNull());
-    QVERIFY(p.frame.frmConvSetWindow->isHidden());
+    // Reading the options builds no window.
+    QVERIFY(!p.loaded());
 }
 
 void tst_frmConvSet::optionGroupsAreSeparate()
@@ -222,7 +220,7 @@ void tst_frmConvSet::untickedBoxCountsWhileOpen()
 {
     Program p;
     ShowConvertSettings(p.frame);
-    frmConvSet *dialog = p.frame.frmConvSetWindow;
+    frmConvSet *dialog = p.loaded();
     QVERIFY(dialog && dialog->isVisible());
     dialog->frmCheckRemoveEmptyLines->click();
     QVERIFY(dialog->isVisible());
@@ -241,7 +239,7 @@ void tst_frmConvSet::okHidesAndKeepsTheValues()
 {
     Program p;
     ShowConvertSettings(p.frame);
-    QPointer<frmConvSet> dialog = p.frame.frmConvSetWindow;
+    QPointer<frmConvSet> dialog = p.loaded();
     dialog->frmCheckRemoveInsertions->click();
     dialog->frmOptUmlauteToHTML->click();
     dialog->Check2->click();
@@ -250,7 +248,7 @@ void tst_frmConvSet::okHidesAndKeepsTheValues()
     QVERIFY(dialog->isHidden());
 
     ShowConvertSettings(p.frame);
-    QCOMPARE(p.frame.frmConvSetWindow.data(), dialog.data());
+    QCOMPARE(p.loaded(), dialog.data());
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->frmCheckRemoveInsertions->isChecked());
     QVERIFY(dialog->frmOptUmlauteToHTML->isChecked());
@@ -262,7 +260,7 @@ void tst_frmConvSet::closeBoxBringsBackTheDefaults()
 {
     Program p;
     ShowConvertSettings(p.frame);
-    QPointer<frmConvSet> dialog = p.frame.frmConvSetWindow;
+    QPointer<frmConvSet> dialog = p.loaded();
     dialog->frmCheckRemoveAllMultipleSpaces->click();
     dialog->frmOptCRLinux->click();
     dialog->Check7->click();
@@ -271,11 +269,11 @@ void tst_frmConvSet::closeBoxBringsBackTheDefaults()
 
     QVERIFY(dialog->close());
     QTRY_VERIFY(dialog.isNull());
-    QVERIFY(p.frame.frmConvSetWindow.isNull());
+    QVERIFY(!p.loaded());
 
     QVERIFY(CurrentConversionOptions(p.frame) == ConversionOptions());
     ShowConvertSettings(p.frame);
-    frmConvSet *fresh = p.frame.frmConvSetWindow;
+    frmConvSet *fresh = p.loaded();
     QVERIFY(fresh->frmCheckRemoveAllMultipleSpaces->isChecked());
     QVERIFY(fresh->frmOptCRWin->isChecked());
     QVERIFY(!fresh->Check7->isChecked());
@@ -288,7 +286,7 @@ void tst_frmConvSet::convertButtonsConvertAndSave()
     const QString path = dir.filePath(QStringLiteral("page.html"));
     Program p;
     ShowConvertSettings(p.frame);
-    frmConvSet *dialog = p.frame.frmConvSetWindow;
+    frmConvSet *dialog = p.loaded();
     QSignalSpy convert(dialog, &frmConvSet::convertRequested);
     frmNotePad *editor = p.frame.ActiveForm();
     const int slot = editor->slot();
@@ -297,7 +295,7 @@ void tst_frmConvSet::convertButtonsConvertAndSave()
     dialog->Command2->click();
     QCOMPARE(convert.count(), 1);
     QCOMPARE(editor->Text1->Text(), QStringLiteral("<b>x</b> "));
-    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes: before 16 | after 9"));
+    QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes: before 16 | after 9"));
     QVERIFY(p.ui.fileDialogs.isEmpty());
 
     // The never-saved editor asks for a name, then holds the converted text on disk.
@@ -308,7 +306,7 @@ void tst_frmConvSet::convertButtonsConvertAndSave()
     QCOMPARE(p.ui.fileDialogs.size(), 1);
     QVERIFY(p.ui.fileDialogs[0].save);
     QCOMPARE(fileBytes(path), QByteArray("Gr\xfc\xdf" "e\r\naus K\xf6ln"));
-    QVERIFY(!p.frame.gEditorStates[slot].Modified);
+    QVERIFY(!p.frame.gEditorStates()[slot].Modified);
     QVERIFY(p.ui.messages.isEmpty());
 }
 
@@ -444,7 +442,7 @@ void tst_frmConvSet::saveWritesAndReadsBack()
 
     // After the close box, loading the file brings the saved values back.
     dialog.close();
-    QTRY_VERIFY(p.frame.frmConvSetWindow.isNull());
+    QTRY_VERIFY(!p.loaded());
     frmConvSet &fresh = p.dialog();
     QVERIFY(CurrentConversionOptions(p.frame) == ConversionOptions());
     p.ui.fileAnswers << path;
@@ -497,17 +495,17 @@ void tst_frmConvSet::convertsTheActiveEditor()
     frmNotePad *editor = p.frame.ActiveForm();
     QVERIFY(editor);
     const int slot = editor->slot();
-    QVERIFY(!p.frame.gEditorStates[slot].Modified);
+    QVERIFY(!p.frame.gEditorStates()[slot].Modified);
     const QString input = QStringLiteral("  <p  class = 'x' >\r\n\r\n\t\tHallo   Welt  \r\n\tEnde\r\n\r\n");
     editor->Text1->setText(input);
-    p.frame.gEditorStates[slot].Modified = false;
+    p.frame.gEditorStates()[slot].Modified = false;
 
     ConvertActiveDocument(p.frame);
     QCOMPARE(editor->Text1->Text(), QStringLiteral("<p class='x'>\r\nHallo Welt\r\nEnde"));
-    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes: before 50 | after 31"));
-    QVERIFY(p.frame.gEditorStates[slot].Modified);
-    // The dialog was never shown; it now exists, hidden, at its defaults.
-    QVERIFY(p.frame.frmConvSetWindow && p.frame.frmConvSetWindow->isHidden());
+    QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes: before 50 | after 31"));
+    QVERIFY(p.frame.gEditorStates()[slot].Modified);
+    // The dialog was never shown, and converting built none.
+    QVERIFY(!p.loaded());
 
     // The same options give the same bytes as `quillet convert`.
     QCOMPARE(encodeWindows1252(convertText(input, ConversionOptions())),
@@ -520,13 +518,13 @@ void tst_frmConvSet::noEditorChangesNothing()
     frmNotePad *editor = p.frame.ActiveForm();
     editor->Text1->setText(QStringLiteral("  x  "));
     ConvertActiveDocument(p.frame);
-    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes: before 5 | after 1"));
-    p.frame.gEditorStates[editor->slot()].Modified = false;
-    editor->mnuFileClose->trigger();
+    QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes: before 5 | after 1"));
+    p.frame.gEditorStates()[editor->slot()].Modified = false;
+    menuItem(*editor, "mnuFileClose")->trigger();
     QTRY_VERIFY(!p.frame.ActiveForm());
 
     ConvertActiveDocument(p.frame);
-    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes: before 5 | after 1"));
+    QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes: before 5 | after 1"));
     QVERIFY(p.ui.messages.isEmpty());
 }
 

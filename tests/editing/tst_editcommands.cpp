@@ -19,7 +19,7 @@ struct Program : TestProgram
         active->Text1->setText(text);
         active->Text1->setSelStart(selStart);
         active->Text1->setSelLength(selLength);
-        frame.gEditorStates[active->slot()].Modified = false;
+        frame.gEditorStates()[active->slot()].Modified = false;
     }
 };
 
@@ -119,7 +119,7 @@ void tst_EditCommands::command()
     QCOMPARE(editor->Text1->SelStart(), expectedStart);
     QCOMPARE(editor->Text1->SelLength(), expectedLength);
     QCOMPARE(program.ui.clipboard, expectedClipboard);
-    QCOMPARE(program.frame.gEditorStates[editor->slot()].Modified, expectedText != text);
+    QCOMPARE(program.frame.gEditorStates()[editor->slot()].Modified, expectedText != text);
 }
 
 void tst_EditCommands::cutAndPasteAcrossEditors()
@@ -220,12 +220,12 @@ void tst_EditCommands::toolbarImagesRunTheCommands()
     program.prepare(QStringLiteral("hello world"), 6, 5);
     program.ui.clipboard = QStringLiteral("old");
 
-    QTest::mouseClick(program.frame.imgCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(program.toolbar<ImageButton>("imgCopyButton"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(program.ui.clipboard, QStringLiteral("world"));
-    QTest::mouseClick(program.frame.imgCutButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(program.toolbar<ImageButton>("imgCutButton"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(program.editor()->Text1->Text(), QStringLiteral("hello "));
     program.editor()->Text1->setSelStart(0);
-    QTest::mouseClick(program.frame.imgPasteButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(program.toolbar<ImageButton>("imgPasteButton"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(program.editor()->Text1->Text(), QStringLiteral("worldhello "));
 }
 
@@ -235,11 +235,11 @@ void tst_EditCommands::toolbarImagesWithNoEditorDoNothing()
     program.editor()->unload();
     QVERIFY(!program.frame.ActiveForm());
     // As after an open whose file could not be read: images shown, no editor.
-    program.frame.setEditImagesVisible(true);
+    program.frame.showHiddenEditImages();
     program.ui.clipboard = QStringLiteral("kept");
 
-    for (ImageButton *image : {program.frame.imgCutButton, program.frame.imgCopyButton,
-                               program.frame.imgPasteButton})
+    for (ImageButton *image : {program.toolbar<ImageButton>("imgCutButton"), program.toolbar<ImageButton>("imgCopyButton"),
+                               program.toolbar<ImageButton>("imgPasteButton")})
         QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(program.ui.clipboard, QStringLiteral("kept"));
     QVERIFY(!program.frame.ActiveForm());

@@ -182,11 +182,11 @@ void tst_FindDialog::loadSelectsStoredDirection()
 {
     QFETCH(int, direction);
     Program program;
-    program.frame.Find.gSearchDirection = direction;
+    program.frame.findState().gSearchDirection = direction;
     frmFind dialog(program.frame);
     QVERIFY(dialog.optDirection[direction]->isChecked());
     QVERIFY(!dialog.optDirection[1 - direction]->isChecked());
-    QCOMPARE(program.frame.Find.gSearchDirection, direction);
+    QCOMPARE(program.frame.findState().gSearchDirection, direction);
     QVERIFY(!dialog.cmdFind->isEnabled());
 }
 
@@ -204,13 +204,13 @@ void tst_FindDialog::stepThroughMatchesDownAndUp()
             selections << SELECTION(program);
         }
         dialog.optDirection[0]->click();
-        QCOMPARE(program.frame.Find.gSearchDirection, 0);
+        QCOMPARE(program.frame.findState().gSearchDirection, 0);
         for (int press = 0; press < 2; ++press) {
             dialog.cmdFind->click();
             selections << SELECTION(program);
         }
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
 
     const QList<QPair<int, int>> expected = {{0, 3}, {3, 3}, {3, 3}, {0, 3}, {0, 3}};
     QCOMPARE(selections, expected);
@@ -220,7 +220,7 @@ void tst_FindDialog::stepThroughMatchesDownAndUp()
         QCOMPARE(message.style, MsgBoxStyle::OKOnly);
         QCOMPARE(message.title, QString()); // the application title
     }
-    QCOMPARE(program.frame.Find.gSearchText, QStringLiteral("abc"));
+    QCOMPARE(program.frame.findState().gSearchText, QStringLiteral("abc"));
     QCOMPARE(program.ui.modalDialogs, QStringList{QStringLiteral("frmFind")});
 }
 
@@ -235,22 +235,22 @@ void tst_FindDialog::enterPressesFind()
         QTest::keyClick(dialog.Text1, Qt::Key_Return);
         dialog.close();
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(3, 3));
 }
 
 void tst_FindDialog::presetWithSelectedWord()
 {
     Program program;
-    program.frame.Find.gSearchText = QStringLiteral("earlier");
+    program.frame.findState().gSearchText = QStringLiteral("earlier");
     program.prepare(QStringLiteral("hello world"), 6, 5);
     program.whenFindOpens([&](frmFind &dialog) {
         QCOMPARE(dialog.Text1->text(), QStringLiteral("world"));
         QVERIFY(dialog.cmdFind->isEnabled());
-        QVERIFY(program.frame.Find.gNewSearch);
+        QVERIFY(program.frame.findState().gNewSearch);
         QVERIFY(!dialog.chkCase->isChecked());
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
 }
 
 void tst_FindDialog::presetEmptyLeavesFindDisabled()
@@ -265,7 +265,7 @@ void tst_FindDialog::presetEmptyLeavesFindDisabled()
         QTest::keyClick(dialog.Text1, Qt::Key_Backspace);
         QVERIFY(!dialog.cmdFind->isEnabled());
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QVERIFY(program.ui.messages.isEmpty());
 }
 
@@ -282,7 +282,7 @@ void tst_FindDialog::presetMultiLineSelection()
         dialog.cmdFind->click();
         selections << SELECTION(program);
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     const QList<QPair<int, int>> expected = {{0, 8}, {10, 8}};
     QCOMPARE(selections, expected);
 }
@@ -293,21 +293,21 @@ void tst_FindDialog::presetLongSelectionWhole()
     const QString block = QString(40000, u'y') + u'z';
     program.prepare(block, 0, int(block.size()));
     program.whenFindOpens([&](frmFind &dialog) { QCOMPARE(dialog.Text1->text(), block); });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
 }
 
 void tst_FindDialog::presetFromLastSearchAndCase()
 {
     Program program;
-    program.frame.Find.gSearchText = QStringLiteral("earlier");
-    program.frame.Find.gSearchMatchCase = 1;
+    program.frame.findState().gSearchText = QStringLiteral("earlier");
+    program.frame.findState().gSearchMatchCase = 1;
     program.prepare(QStringLiteral("hello"), 2);
     program.whenFindOpens([&](frmFind &dialog) {
         QCOMPARE(dialog.Text1->text(), QStringLiteral("earlier"));
         QVERIFY(dialog.cmdFind->isEnabled());
         QVERIFY(dialog.chkCase->isChecked());
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
 }
 
 void tst_FindDialog::matchCaseClicks()
@@ -317,15 +317,15 @@ void tst_FindDialog::matchCaseClicks()
     program.whenFindOpens([&](frmFind &dialog) {
         type(dialog, QStringLiteral("aBc"));
         dialog.chkCase->click();
-        QCOMPARE(program.frame.Find.gSearchMatchCase, 1);
+        QCOMPARE(program.frame.findState().gSearchMatchCase, 1);
         dialog.cmdFind->click();
         QCOMPARE(SELECTION(program), qMakePair(0, 0));
         dialog.chkCase->click();
-        QCOMPARE(program.frame.Find.gSearchMatchCase, 0);
+        QCOMPARE(program.frame.findState().gSearchMatchCase, 0);
         dialog.cmdFind->click();
         QCOMPARE(SELECTION(program), qMakePair(1, 3));
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     // The message quotes the text as it was typed.
     QCOMPARE(program.prompts(), QStringList{QStringLiteral("Cannot find \"aBc\"")});
 }
@@ -343,10 +343,10 @@ void tst_FindDialog::cancelStoresTextAndCase()
         QVERIFY(dialog.isHidden());
         result = dialog.result();
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(program.frame.Find.gSearchText, QStringLiteral("typed"));
-    QCOMPARE(program.frame.Find.gSearchMatchCase, 1);
+    QCOMPARE(program.frame.findState().gSearchText, QStringLiteral("typed"));
+    QCOMPARE(program.frame.findState().gSearchMatchCase, 1);
     QVERIFY(program.ui.messages.isEmpty());
 }
 
@@ -361,14 +361,14 @@ void tst_FindDialog::escapeIsCancel()
         QTest::keyClick(dialog.Text1, Qt::Key_Escape);
         QVERIFY(dialog.isHidden());
     });
-    FindCommand(*program.editor());
-    QCOMPARE(program.frame.Find.gSearchText, QStringLiteral("typed"));
+    FindCommand(program.frame, *program.editor());
+    QCOMPARE(program.frame.findState().gSearchText, QStringLiteral("typed"));
 }
 
 void tst_FindDialog::closeBoxStoresNoText()
 {
     Program program;
-    program.frame.Find.gSearchText = QStringLiteral("before");
+    program.frame.findState().gSearchText = QStringLiteral("before");
     program.prepare(QStringLiteral("text"), 0);
     program.whenFindOpens([&](frmFind &dialog) {
         dialog.show();
@@ -378,11 +378,11 @@ void tst_FindDialog::closeBoxStoresNoText()
         dialog.close();
         QVERIFY(dialog.isHidden());
     });
-    FindCommand(*program.editor());
-    QCOMPARE(program.frame.Find.gSearchText, QStringLiteral("before"));
+    FindCommand(program.frame, *program.editor());
+    QCOMPARE(program.frame.findState().gSearchText, QStringLiteral("before"));
     // Case and direction were stored by their clicks.
-    QCOMPARE(program.frame.Find.gSearchMatchCase, 1);
-    QCOMPARE(program.frame.Find.gSearchDirection, 0);
+    QCOMPARE(program.frame.findState().gSearchMatchCase, 1);
+    QCOMPARE(program.frame.findState().gSearchDirection, 0);
 }
 
 void tst_FindDialog::directionCarriesOver()
@@ -398,10 +398,10 @@ void tst_FindDialog::directionCarriesOver()
         QVERIFY(dialog.optDirection[0]->isChecked());
         dialog.optDirection[1]->click();
     });
-    FindCommand(*program.editor());
-    QCOMPARE(program.frame.Find.gSearchDirection, 0);
-    FindCommand(*program.editor());
-    QCOMPARE(program.frame.Find.gSearchDirection, 1);
+    FindCommand(program.frame, *program.editor());
+    QCOMPARE(program.frame.findState().gSearchDirection, 0);
+    FindCommand(program.frame, *program.editor());
+    QCOMPARE(program.frame.findState().gSearchDirection, 1);
 }
 
 void tst_FindDialog::freshDialogEachTime()
@@ -419,9 +419,9 @@ void tst_FindDialog::freshDialogEachTime()
         // The close box kept no text, so the new dialog starts from the stored one.
         QCOMPARE(dialog.Text1->text(), QString());
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QVERIFY(first.isNull());
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QCOMPARE(program.ui.modalDialogs.size(), 2);
 }
 
@@ -441,7 +441,7 @@ void tst_FindDialog::newTextStartsAtCaretAgain()
         dialog.cmdFind->click();
         selections << SELECTION(program);
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     const QList<QPair<int, int>> expected = {{0, 2}, {0, 2}, {2, 2}};
     QCOMPARE(selections, expected);
 }
@@ -451,7 +451,7 @@ void tst_FindDialog::findNextOpensDialogBeforeAnySearch()
     Program program;
     program.prepare(QStringLiteral("abc"), 0);
     program.whenFindOpens([](frmFind &dialog) { QCOMPARE(dialog.Text1->text(), QString()); });
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(program.ui.modalDialogs, QStringList{QStringLiteral("frmFind")});
     QVERIFY(program.ui.messages.isEmpty());
 }
@@ -465,13 +465,13 @@ void tst_FindDialog::findNextRepeatsWithoutDialog()
         dialog.cmdFind->click();
         dialog.cmdcancel->click();
     });
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(0, 2));
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(3, 2));
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(6, 2));
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(6, 2));
     QCOMPARE(program.ui.modalDialogs.size(), 1);
     QCOMPARE(program.prompts(), QStringList{QStringLiteral("Cannot find \"ab\"")});
@@ -482,14 +482,14 @@ void tst_FindDialog::cancelThenFindNextSearchesFromCaret()
     Program program;
     program.prepare(QStringLiteral("xx ab ab"), 3);
     // An earlier search ended at the caret; typing makes the next one new.
-    program.frame.Find.gLastMatchStart = 3;
+    program.frame.findState().gLastMatchStart = 3;
     program.whenFindOpens([](frmFind &dialog) {
         type(dialog, QStringLiteral("ab"));
         dialog.cmdcancel->click();
     });
-    FindCommand(*program.editor());
+    FindCommand(program.frame, *program.editor());
     QVERIFY(program.ui.messages.isEmpty());
-    FindNextCommand(*program.editor());
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(3, 2));
 }
 
@@ -521,16 +521,16 @@ void tst_FindDialog::longTextBeyond16Bits()
     text.replace(5, 4, QStringLiteral("\r\nab"));
     text.replace(65541, 2, QStringLiteral("AB"));
     program.prepare(text, 65000);
-    program.frame.Find.gSearchText = QStringLiteral("ab");
-    program.frame.Find.gNewSearch = true;
-    FindNextCommand(*program.editor());
+    program.frame.findState().gSearchText = QStringLiteral("ab");
+    program.frame.findState().gNewSearch = true;
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(65541, 2));
-    QCOMPARE(program.frame.Find.gLastMatchStart, 65541);
-    FindNextCommand(*program.editor());
+    QCOMPARE(program.frame.findState().gLastMatchStart, 65541);
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(65541, 2));
     QCOMPARE(program.ui.messages.size(), 1);
-    program.frame.Find.gSearchDirection = 0;
-    FindNextCommand(*program.editor());
+    program.frame.findState().gSearchDirection = 0;
+    FindNextCommand(program.frame, *program.editor());
     QCOMPARE(SELECTION(program), qMakePair(7, 2));
 }
 
@@ -538,7 +538,7 @@ void tst_FindDialog::noEditorFindsNothing()
 {
     Program program;
     program.editor()->unload();
-    program.frame.Find.gSearchText = QStringLiteral("abc");
+    program.frame.findState().gSearchText = QStringLiteral("abc");
     FindNextMatch(program.frame);
     QVERIFY(program.ui.messages.isEmpty());
 }

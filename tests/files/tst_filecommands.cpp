@@ -86,24 +86,24 @@ void tst_FileCommands::sizeLimitOfDialogOpen()
     writeFile(tooBig, QByteArray(65001, 'b'));
 
     p.ui.fileAnswers << fits << tooBig;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     QCOMPARE(p.editor()->Text1->textLength(), 65000);
-    p.editor()->mnuFileOpen->trigger();
+    menuItem(*p.editor(), "mnuFileOpen")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].prompt, QStringLiteral("The file is too large to open."));
     QCOMPARE(p.ui.messages[0].style, 0);
     QCOMPARE(p.editorCount(), 2);
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{fits});
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{fits});
     // The dialog's file name keeps the refused path.
-    QCOMPARE(p.frame.CMDialog1.FileName, tooBig);
+    QCOMPARE(p.frame.CMDialog1().FileName, tooBig);
 
     // The same file opens from the recent list at any size.
     SettingsStore store;
     PushRecentFile(store, tooBig);
-    p.frame.mnuRecentFile[1]->setText(tooBig);
-    p.frame.mnuRecentFile[1]->trigger();
+    menuItems(p.frame, "mnuRecentFile")[1]->setText(tooBig);
+    menuItems(p.frame, "mnuRecentFile")[1]->trigger();
     QCOMPARE(p.editor()->Text1->textLength(), 65001);
-    QVERIFY(!p.frame.gEditorStates[p.editor()->slot()].Modified);
+    QVERIFY(!p.frame.gEditorStates()[p.editor()->slot()].Modified);
 }
 
 void tst_FileCommands::roundTripKeepsEveryByte_data()
@@ -131,10 +131,10 @@ void tst_FileCommands::roundTripKeepsEveryByte()
     p.ui.fileAnswers << file;
     OpenFileWithDialog(p.frame, QString());
     frmNotePad *editor = p.editor();
-    QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
+    QVERIFY(!p.frame.gEditorStates()[editor->slot()].Modified);
     QCOMPARE(editor->Caption(), file.toUpper());
     QFile::remove(file);
-    editor->mnuFileSave->trigger();
+    menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), bytes);
     QVERIFY(p.ui.messages.isEmpty());
 }
@@ -145,16 +145,16 @@ void tst_FileCommands::captionIsUpperCasePathButSaveUsesPathAsChosen()
     const QString file = path(QStringLiteral("Page.htm"));
     writeFile(file, "x");
     p.ui.fileAnswers << file;
-    p.frame.imgFileOpenButton->clicked();
+    p.toolbar<ImageButton>("imgFileOpenButton")->clicked();
     frmNotePad *editor = p.editor();
     QCOMPARE(editor->Caption(), file.toUpper());
     editor->Text1->setText(QStringLiteral("changed"));
-    editor->mnuFileSave->trigger();
+    menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("changed"));
     QVERIFY(!QFile::exists(file.toUpper()));
-    QVERIFY(!p.frame.gEditorStates[editor->slot()].Modified);
+    QVERIFY(!p.frame.gEditorStates()[editor->slot()].Modified);
     // Save As proposes the path as chosen.
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.FileName, file);
 }
 
@@ -163,20 +163,20 @@ void tst_FileCommands::openFailures()
     TestProgram p;
     // A name without a file has no size to read.
     p.ui.fileAnswers << path(QStringLiteral("none.txt"));
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The file is too large to open."));
     // A file that cannot be opened is still remembered.
     const QString folder = path(QStringLiteral("folder.htm"));
     QDir().mkpath(folder);
     p.ui.fileAnswers << folder;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + folder);
     QCOMPARE(p.editorCount(), 1);
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{folder});
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{folder});
     // A cancelled dialog leaves the file name empty and does nothing else.
     const int messages = p.ui.messages.size();
-    p.frame.mnuFileOpen->trigger();
-    QCOMPARE(p.frame.CMDialog1.FileName, QString());
+    menuItem(p.frame, "mnuFileOpen")->trigger();
+    QCOMPARE(p.frame.CMDialog1().FileName, QString());
     QCOMPARE(p.ui.messages.size(), messages);
 }
 
@@ -185,43 +185,43 @@ void tst_FileCommands::saveUntitledAsksAndCancelWritesNothing()
     TestProgram p;
     frmNotePad *editor = p.frame.OpenNewEditor();
     editor->Text1->setText(QStringLiteral("text"));
-    editor->mnuFileSave->trigger();
+    menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(p.ui.fileDialogs.size(), 1);
     QVERIFY(p.ui.fileDialogs[0].save);
     QCOMPARE(p.ui.fileDialogs[0].before.FileName, QString());
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled:2"));
-    QVERIFY(p.frame.gEditorStates[2].Modified);
+    QVERIFY(p.frame.gEditorStates()[2].Modified);
 
     const QString file = path(QStringLiteral("saved.txt"));
     p.ui.fileAnswers << file;
-    editor->mnuFileSave->trigger();
+    menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("text"));
     QCOMPARE(editor->Caption(), file.toUpper());
-    QVERIFY(!p.frame.gEditorStates[2].Modified);
+    QVERIFY(!p.frame.gEditorStates()[2].Modified);
     // Save never touches the recent list.
-    QVERIFY(recentCaptions(p.frame.mnuRecentFile).isEmpty());
+    QVERIFY(recentCaptions(menuItems(p.frame, "mnuRecentFile")).isEmpty());
 }
 
 void tst_FileCommands::saveAsProposals()
 {
     TestProgram p;
     frmNotePad *editor = p.editor();
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("Untitled.txt"));
-    QVERIFY(recentCaptions(p.frame.mnuRecentFile).isEmpty());
+    QVERIFY(recentCaptions(menuItems(p.frame, "mnuRecentFile")).isEmpty());
 
     const QString file = path(QStringLiteral("as.txt"));
     p.ui.fileAnswers << file;
-    editor->mnuFileSaveAs->trigger();
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{file});
-    QCOMPARE(recentCaptions(editor->mnuRecentFile), QStringList{file});
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{file});
+    QCOMPARE(recentCaptions(menuItems(*editor, "mnuRecentFile")), QStringList{file});
 
     // The close prompt proposes the name in lower case.
     frmNotePad *other = p.frame.OpenNewEditor();
     other->Text1->setText(QStringLiteral("x"));
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
     p.ui.fileAnswers << path(QStringLiteral("prompt.txt"));
-    other->mnuFileClose->trigger();
+    menuItem(*other, "mnuFileClose")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.FileName, QStringLiteral("untitled.txt"));
     QCOMPARE(fileBytes(path(QStringLiteral("prompt.txt"))), QByteArray("x"));
 }
@@ -230,16 +230,16 @@ void tst_FileCommands::dialogFilterMemory()
 {
     TestProgram p;
     frmNotePad *editor = p.editor();
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
     QCOMPARE(p.ui.fileDialogs.last().before.DefaultExt, QStringLiteral("TXT"));
-    p.frame.imgFileOpenButton->clicked();
+    p.toolbar<ImageButton>("imgFileOpenButton")->clicked();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, kWebFilter);
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, kWebFilter);
-    editor->mnuFileOpen->trigger();
+    menuItem(*editor, "mnuFileOpen")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, QString());
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.fileDialogs.last().before.Filter, QString());
 }
 
@@ -250,7 +250,7 @@ void tst_FileCommands::diffLogCaptionSavesWithoutDialog()
     p.frame.load();
     frmNotePad *log = p.frame.OpenNewEditor(QStringLiteral("DiffLog.txt"));
     log->Text1->setText(QStringLiteral("child 0\r\nb\r\n"));
-    log->mnuFileSave->trigger();
+    menuItem(*log, "mnuFileSave")->trigger();
     QVERIFY(p.ui.fileDialogs.isEmpty());
     QCOMPARE(fileBytes(path(QStringLiteral("DiffLog.txt"))), QByteArray("child 0\r\nb\r\n"));
 }
@@ -270,15 +270,15 @@ void tst_FileCommands::writeFailureKeepsOldFileAndEditorState()
     frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("new"));
     p.ui.fileAnswers << path(target);
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].style, 48);
     QVERIFY(p.ui.messages[0].prompt.contains(path(target)));
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
-    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QVERIFY(p.frame.gEditorStates()[1].Modified);
     QCOMPARE(fileBytes(path(QStringLiteral("blocker"))), QByteArray("old content"));
     // Save As remembers the name even when the write failed.
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{path(target)});
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{path(target)});
 }
 
 void tst_FileCommands::unencodableCharactersAskFirst()
@@ -290,18 +290,18 @@ void tst_FileCommands::unencodableCharactersAskFirst()
     editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2"));
     p.ui.fileAnswers << file << file;
     p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("\u03b1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("U+03B1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("line 2")));
     QCOMPARE(fileBytes(file), QByteArray("original"));
-    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QVERIFY(p.frame.gEditorStates()[1].Modified);
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
 
-    editor->mnuFileSaveAs->trigger();
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("line one\r\nalpha ? and ?"));
-    QVERIFY(!p.frame.gEditorStates[1].Modified);
+    QVERIFY(!p.frame.gEditorStates()[1].Modified);
 }
 
 void tst_FileCommands::saveOntoAFullDisk()
@@ -328,14 +328,14 @@ void tst_FileCommands::saveOntoAFullDisk()
     frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
     QVERIFY(editor);
     editor->Text1->setSelText(QStringLiteral("x"));
-    editor->mnuFileSave->trigger();
+    menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].style, 48);
     QVERIFY2(p.ui.messages[0].prompt.contains(file), qPrintable(p.ui.messages[0].prompt));
     QVERIFY2(p.ui.messages[0].prompt.contains(QStringLiteral("No space left on device")),
              qPrintable(p.ui.messages[0].prompt));
     QCOMPARE(fileBytes(file), QByteArray(" a \n"));
-    QVERIFY(p.frame.gEditorStates[editor->slot()].Modified);
+    QVERIFY(p.frame.gEditorStates()[editor->slot()].Modified);
     umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
 }
 
@@ -353,7 +353,7 @@ void tst_FileCommands::refusesFilesTooLargeForAnEditor()
     SettingsStore store;
     PushRecentFile(store, huge);
     RefreshRecentFileMenus(p.frame);
-    p.frame.mnuRecentFile[1]->trigger();
+    menuItems(p.frame, "mnuRecentFile")[1]->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].style, 48);
     QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 is too large to open: ").arg(huge)),
@@ -365,38 +365,38 @@ void tst_FileCommands::closePromptAnswers()
 {
     TestProgram p;
     // Unchanged: no prompt.
-    p.editor()->mnuFileClose->trigger();
+    menuItem(*p.editor(), "mnuFileClose")->trigger();
     QVERIFY(p.ui.messages.isEmpty());
     QCOMPARE(p.editorCount(), 0);
 
     const QString file = path(QStringLiteral("named.txt"));
     writeFile(file, "before");
     p.ui.fileAnswers << file;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("after"));
 
     p.ui.msgBoxAnswers << MsgBoxResult::Cancel;
-    editor->mnuFileClose->trigger();
+    menuItem(*editor, "mnuFileClose")->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The text in [") + file.toUpper()
                                                + QStringLiteral("] has changed.\r\nDo you want to save the changes?"));
     QCOMPARE(p.ui.messages.last().style, 51);
     QCOMPARE(p.ui.messages.last().title, p.frame.windowTitle());
     QCOMPARE(p.editorCount(), 1);
-    QVERIFY(p.frame.gEditorStates[editor->slot()].Modified);
+    QVERIFY(p.frame.gEditorStates()[editor->slot()].Modified);
 
     p.ui.msgBoxAnswers << MsgBoxResult::No;
-    editor->mnuFileClose->trigger();
+    menuItem(*editor, "mnuFileClose")->trigger();
     QCOMPARE(p.editorCount(), 0);
     QCOMPARE(fileBytes(file), QByteArray("before"));
 
     p.ui.fileAnswers << file;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     editor = p.editor();
     editor->Text1->setText(QStringLiteral("saved on close"));
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
     const int dialogs = p.ui.fileDialogs.size();
-    editor->mnuFileClose->trigger();
+    menuItem(*editor, "mnuFileClose")->trigger();
     QCOMPARE(p.ui.fileDialogs.size(), dialogs);
     QCOMPARE(fileBytes(file), QByteArray("saved on close"));
     QCOMPARE(p.editorCount(), 0);
@@ -410,13 +410,13 @@ void tst_FileCommands::frameCloseAsksEveryEditorInTurn()
     writeFile(a, "a");
     writeFile(b, "b");
     p.ui.fileAnswers << a << b;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     frmNotePad *first = p.editor();
-    p.frame.ActiveForm()->mnuFileOpen->trigger();
+    menuItem(*p.frame.ActiveForm(), "mnuFileOpen")->trigger();
     frmNotePad *second = p.editor();
     first->Text1->setText(QStringLiteral("inactive editor's text"));
     second->Text1->setText(QStringLiteral("active editor's text"));
-    p.frame.gEditorStates[1].Modified = false;
+    p.frame.gEditorStates()[1].Modified = false;
 
     p.ui.msgBoxAnswers << MsgBoxResult::Yes << MsgBoxResult::No;
     p.frame.close();
@@ -425,7 +425,7 @@ void tst_FileCommands::frameCloseAsksEveryEditorInTurn()
     QVERIFY(p.ui.messages[1].prompt.contains(b.toUpper()));
     QCOMPARE(fileBytes(a), QByteArray("inactive editor's text"));
     QCOMPARE(fileBytes(b), QByteArray("b"));
-    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    QVERIFY(!p.frame.gEditorStates().AnyEditorOpen());
     QCOMPARE(p.ui.endProgramCalls, 1);
 }
 
@@ -439,17 +439,17 @@ void tst_FileCommands::frameCloseCancelKeepsEverything()
     second->Text1->setText(QStringLiteral("two"));
     p.ui.msgBoxAnswers << MsgBoxResult::Yes << MsgBoxResult::Cancel;
     p.ui.fileAnswers << a;
-    second->mnuFileExit->trigger();
+    menuItem(*second, "mnuFileExit")->trigger();
     QCOMPARE(p.editorCount(), 2);
-    QVERIFY(p.frame.gEditorStates.AnyEditorOpen());
+    QVERIFY(p.frame.gEditorStates().AnyEditorOpen());
     QCOMPARE(p.ui.endProgramCalls, 0);
     // The editor answered Yes was saved already; the other stays modified.
     QCOMPARE(fileBytes(a), QByteArray("one"));
     QCOMPARE(first->Caption(), a.toUpper());
-    QVERIFY(p.frame.gEditorStates[2].Modified);
+    QVERIFY(p.frame.gEditorStates()[2].Modified);
     // A later close asks again.
     p.ui.msgBoxAnswers << MsgBoxResult::No;
-    second->mnuFileClose->trigger();
+    menuItem(*second, "mnuFileClose")->trigger();
     QCOMPARE(p.ui.messages.size(), 3);
 }
 
@@ -461,9 +461,9 @@ void tst_FileCommands::failedSaveInClosePromptKeepsEditor()
     // A failed write keeps the editor open and modified.
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
     p.ui.fileAnswers << path(QStringLiteral("missing/folder/x.txt"));
-    editor->mnuFileClose->trigger();
+    menuItem(*editor, "mnuFileClose")->trigger();
     QCOMPARE(p.editorCount(), 1);
-    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QVERIFY(p.frame.gEditorStates()[1].Modified);
     QCOMPARE(p.ui.messages.last().style, 48);
     // So does a cancelled save dialog, and the frame's close is called off.
     p.ui.msgBoxAnswers << MsgBoxResult::Yes;
@@ -481,12 +481,12 @@ void tst_FileCommands::recentListKeepsLastFour()
         files << path(QString::fromLatin1(name));
         writeFile(files.last(), name);
         p.ui.fileAnswers << files.last();
-        p.frame.ActiveForm()->mnuFileOpen->trigger();
+        menuItem(*p.frame.ActiveForm(), "mnuFileOpen")->trigger();
     }
     const QStringList expected{files[4], files[3], files[2], files[1]};
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), expected);
-    QVERIFY(p.frame.mnuRecentFile[0]->isVisible());
-    QCOMPARE(recentCaptions(p.editor()->mnuRecentFile), expected);
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), expected);
+    QVERIFY(menuItems(p.frame, "mnuRecentFile")[0]->isVisible());
+    QCOMPARE(recentCaptions(menuItems(*p.editor(), "mnuRecentFile")), expected);
     QStringList stored;
     for (const auto &pair : SettingsStore().ReadAllSettings(kRecentSection))
         stored << pair.second;
@@ -494,8 +494,8 @@ void tst_FileCommands::recentListKeepsLastFour()
 
     // An editor opened with New shows no entries until the next refresh.
     frmNotePad *fresh = p.frame.OpenNewEditor();
-    QVERIFY(recentCaptions(fresh->mnuRecentFile).isEmpty());
-    QVERIFY(!fresh->mnuRecentFile[0]->isVisible());
+    QVERIFY(recentCaptions(menuItems(*fresh, "mnuRecentFile")).isEmpty());
+    QVERIFY(!menuItems(*fresh, "mnuRecentFile")[0]->isVisible());
 }
 
 void tst_FileCommands::recentListKeepsOrderAndCase()
@@ -507,12 +507,12 @@ void tst_FileCommands::recentListKeepsOrderAndCase()
     writeFile(other, "y");
     p.ui.fileAnswers << lower << other << lower;
     for (int i = 0; i < 3; ++i)
-        p.frame.ActiveForm()->mnuFileOpen->trigger();
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{other, lower}));
+        menuItem(*p.frame.ActiveForm(), "mnuFileOpen")->trigger();
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), (QStringList{other, lower}));
     // Save As of a saved editor offers the path; a different spelling is listed twice.
     p.ui.fileAnswers << lower.toUpper();
-    p.editor()->mnuFileSaveAs->trigger();
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), (QStringList{lower.toUpper(), other, lower}));
+    menuItem(*p.editor(), "mnuFileSaveAs")->trigger();
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), (QStringList{lower.toUpper(), other, lower}));
 }
 
 void tst_FileCommands::recentEntryWithDeletedFile()
@@ -521,13 +521,13 @@ void tst_FileCommands::recentEntryWithDeletedFile()
     const QString file = path(QStringLiteral("gone.txt"));
     writeFile(file, "x");
     p.ui.fileAnswers << file;
-    p.frame.mnuFileOpen->trigger();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
     QFile::remove(file);
     const int editors = p.editorCount();
-    p.editor()->mnuRecentFile[1]->trigger();
+    menuItems(*p.editor(), "mnuRecentFile")[1]->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + file);
     QCOMPARE(p.editorCount(), editors);
-    QCOMPARE(recentCaptions(p.frame.mnuRecentFile), QStringList{file});
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{file});
 }
 
 void tst_FileCommands::recentListSurvivesRestart()
@@ -536,14 +536,14 @@ void tst_FileCommands::recentListSurvivesRestart()
     writeFile(file, "kept");
     {
         TestProgram p;
-        QVERIFY(!p.frame.mnuRecentFile[0]->isVisible());
+        QVERIFY(!menuItems(p.frame, "mnuRecentFile")[0]->isVisible());
         p.ui.fileAnswers << file;
-        p.frame.mnuFileOpen->trigger();
+        menuItem(p.frame, "mnuFileOpen")->trigger();
     }
     TestProgram again;
-    QCOMPARE(recentCaptions(again.frame.mnuRecentFile), QStringList{file});
-    QCOMPARE(recentCaptions(again.editor()->mnuRecentFile), QStringList{file});
-    again.editor()->mnuRecentFile[1]->trigger();
+    QCOMPARE(recentCaptions(menuItems(again.frame, "mnuRecentFile")), QStringList{file});
+    QCOMPARE(recentCaptions(menuItems(*again.editor(), "mnuRecentFile")), QStringList{file});
+    menuItems(*again.editor(), "mnuRecentFile")[1]->trigger();
     QCOMPARE(again.editor()->Text1->Text(), QStringLiteral("kept"));
 }
 
@@ -552,25 +552,25 @@ void tst_FileCommands::editImagesShownAgainByDialogOpen()
     TestProgram p;
     const QString file = path(QStringLiteral("img.txt"));
     writeFile(file, "x");
-    p.editor()->mnuFileClose->trigger();
-    QVERIFY(p.frame.gEditButtonsHidden);
-    QVERIFY(p.frame.imgCutButton->isHidden());
+    menuItem(*p.editor(), "mnuFileClose")->trigger();
+    QVERIFY(p.frame.gEditButtonsHidden());
+    QVERIFY(p.toolbar<ImageButton>("imgCutButton")->isHidden());
     // The recent list's open leaves them hidden.
     SettingsStore store;
     PushRecentFile(store, file);
-    p.frame.mnuRecentFile[1]->setText(file);
-    p.frame.mnuRecentFile[1]->trigger();
-    QVERIFY(p.frame.imgCutButton->isHidden());
-    p.editor()->mnuFileClose->trigger();
+    menuItems(p.frame, "mnuRecentFile")[1]->setText(file);
+    menuItems(p.frame, "mnuRecentFile")[1]->trigger();
+    QVERIFY(p.toolbar<ImageButton>("imgCutButton")->isHidden());
+    menuItem(*p.editor(), "mnuFileClose")->trigger();
     // A dialog open shows them again, even when the file cannot be opened.
     const QString folder = path(QStringLiteral("dir.txt"));
     QDir().mkpath(folder);
     p.ui.fileAnswers << folder;
-    p.frame.mnuFileOpen->trigger();
-    QVERIFY(!p.frame.imgCutButton->isHidden());
-    QVERIFY(!p.frame.imgCopyButton->isHidden());
-    QVERIFY(!p.frame.imgPasteButton->isHidden());
-    QVERIFY(!p.frame.gEditButtonsHidden);
+    menuItem(p.frame, "mnuFileOpen")->trigger();
+    QVERIFY(!p.toolbar<ImageButton>("imgCutButton")->isHidden());
+    QVERIFY(!p.toolbar<ImageButton>("imgCopyButton")->isHidden());
+    QVERIFY(!p.toolbar<ImageButton>("imgPasteButton")->isHidden());
+    QVERIFY(!p.frame.gEditButtonsHidden());
 }
 
 QUILLET_GUI_TEST_MAIN(tst_FileCommands)

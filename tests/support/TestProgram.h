@@ -1,11 +1,33 @@
 #pragma once
 
 #include "support/ScriptedUiServices.h"
+#include "workspace/Menus.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStringList>
+
+// A window's own menu (or submenu) of that name; an editor's menus are not
+// among the frame's.
+inline QMenu *menuOf(const QWidget &window, const QString &name)
+{
+    for (QMenu *menu : window.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (menu->objectName() == name)
+            return menu;
+        if (auto *submenu = menu->findChild<QMenu *>(name))
+            return submenu;
+    }
+    return nullptr;
+}
+
+// The first item of that name in a window's own menus.
+inline QAction *menuItem(const QWidget &window, const QString &name)
+{
+    return menuItems(window, name).value(0);
+}
 
 // The program as a test starts it: scripted UI services, then a loaded frame.
 // The services come first so that the frame's load already goes through them.
@@ -24,5 +46,12 @@ struct TestProgram
     }
 
     frmNotePad *editor() const { return frame.ActiveForm(); }
-    int editorCount() const { return int(frame.mdiArea->subWindowList().size()); }
+    QMdiArea *area() const { return frame.findChild<QMdiArea *>(QStringLiteral("mdiArea")); }
+    int editorCount() const { return int(area()->subWindowList().size()); }
+    // A control of the toolbar: an image, a button or the byte-count label.
+    template<typename Control = QWidget>
+    Control *toolbar(const char *name) const
+    {
+        return frame.findChild<QWidget *>(QStringLiteral("picToolbar"))->findChild<Control *>(QLatin1String(name));
+    }
 };

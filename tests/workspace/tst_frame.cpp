@@ -32,7 +32,7 @@ QList<QMenu *> menuBarMenus(frmMDI &frame)
 
 void closeEditor(frmNotePad *editor)
 {
-    editor->mnuFileClose->trigger();
+    menuItem(*editor, "mnuFileClose")->trigger();
 }
 
 void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
@@ -83,26 +83,26 @@ private slots:
 void tst_Frame::startsWithOneUntitledEditor()
 {
     TestProgram p(kScreenFonts);
-    QCOMPARE(p.frame.gEditorStates.count(), 1);
+    QCOMPARE(p.frame.gEditorStates().count(), 1);
     frmNotePad *editor = p.frame.ActiveForm();
     QVERIFY(editor);
     QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
     QCOMPARE(editor->Tag, QStringLiteral("1"));
-    QVERIFY(!p.frame.gEditorStates[1].Modified);
-    QCOMPARE(p.frame.Find.gSearchDirection, 1);
+    QVERIFY(!p.frame.gEditorStates()[1].Modified);
+    QCOMPARE(p.frame.findState().gSearchDirection, 1);
     QCOMPARE(QDir::currentPath(), QDir(p.ui.folder).absolutePath());
-    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+    QCOMPARE(p.area()->subWindowList().size(), 1);
 }
 
 void tst_Frame::newEditorsTakeSlotNumbers()
 {
     TestProgram p(kScreenFonts);
-    p.frame.ActiveForm()->mnuFileNew->trigger();
+    menuItem(*p.frame.ActiveForm(), "mnuFileNew")->trigger();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
-    p.frame.mnuFileNew->trigger();
+    menuItem(p.frame, "mnuFileNew")->trigger();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:3"));
     QCOMPARE(p.frame.ActiveForm()->Tag, QStringLiteral("3"));
-    QVERIFY(!p.frame.gEditorStates[3].Modified);
+    QVERIFY(!p.frame.gEditorStates()[3].Modified);
 }
 
 void tst_Frame::closedSlotsAreReusedLowestFirst()
@@ -111,10 +111,10 @@ void tst_Frame::closedSlotsAreReusedLowestFirst()
     p.frame.OpenNewEditor();
     p.frame.OpenNewEditor();
     closeEditor(p.frame.existingEditor(2));
-    QVERIFY(p.frame.gEditorStates[2].Closed);
+    QVERIFY(p.frame.gEditorStates()[2].Closed);
     p.frame.OpenNewEditor();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
-    QCOMPARE(p.frame.gEditorStates.count(), 3);
+    QCOMPARE(p.frame.gEditorStates().count(), 3);
 
     closeEditor(p.frame.existingEditor(3));
     closeEditor(p.frame.existingEditor(2));
@@ -127,12 +127,12 @@ void tst_Frame::typingAndSettingMarkModified()
     TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     QTest::keyClicks(editor->Text1, QStringLiteral("x"));
-    QVERIFY(p.frame.gEditorStates[1].Modified);
+    QVERIFY(p.frame.gEditorStates()[1].Modified);
 
     frmNotePad *second = p.frame.OpenNewEditor();
-    QVERIFY(!p.frame.gEditorStates[2].Modified);
+    QVERIFY(!p.frame.gEditorStates()[2].Modified);
     second->Text1->setText(QStringLiteral("set by the program"));
-    QVERIFY(p.frame.gEditorStates[2].Modified);
+    QVERIFY(p.frame.gEditorStates()[2].Modified);
 }
 
 void tst_Frame::reusedSlotStartsUnmodified()
@@ -140,27 +140,27 @@ void tst_Frame::reusedSlotStartsUnmodified()
     TestProgram p(kScreenFonts);
     frmNotePad *second = p.frame.OpenNewEditor();
     second->Text1->setText(QStringLiteral("changed"));
-    QVERIFY(p.frame.gEditorStates[2].Modified);
+    QVERIFY(p.frame.gEditorStates()[2].Modified);
     second->unload();
     frmNotePad *again = p.frame.OpenNewEditor();
     QCOMPARE(again->Tag, QStringLiteral("2"));
     QVERIFY(again != second);
     QVERIFY(again->Text1->Text().isEmpty());
-    QVERIFY(!p.frame.gEditorStates[2].Modified);
+    QVERIFY(!p.frame.gEditorStates()[2].Modified);
 }
 
 void tst_Frame::lastEditorClosedShowsFrameMenus()
 {
     TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
-    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    QVERIFY(!p.frame.gEditorStates().AnyEditorOpen());
     QVERIFY(!p.frame.ActiveForm());
-    QVERIFY(p.frame.gEditButtonsHidden);
-    QVERIFY(p.frame.imgCutButton->isHidden());
-    QVERIFY(p.frame.imgCopyButton->isHidden());
-    QVERIFY(p.frame.imgPasteButton->isHidden());
-    QVERIFY(!p.frame.imgFileNewButton->isHidden());
-    QCOMPARE(menuBarMenus(p.frame), (QList<QMenu *>{p.frame.mnuFile, p.frame.mnuOptions, p.frame.mnuHelp}));
+    QVERIFY(p.frame.gEditButtonsHidden());
+    QVERIFY(p.toolbar<ImageButton>("imgCutButton")->isHidden());
+    QVERIFY(p.toolbar<ImageButton>("imgCopyButton")->isHidden());
+    QVERIFY(p.toolbar<ImageButton>("imgPasteButton")->isHidden());
+    QVERIFY(!p.toolbar<ImageButton>("imgFileNewButton")->isHidden());
+    QCOMPARE(menuBarMenus(p.frame), (QList<QMenu *>{menuOf(p.frame, "mnuFile"), menuOf(p.frame, "mnuOptions"), menuOf(p.frame, "mnuHelp")}));
     QCOMPARE(p.ui.endProgramCalls, 0);
 }
 
@@ -168,11 +168,11 @@ void tst_Frame::newShowsEditImagesAgainButKeepsFlag()
 {
     TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
-    p.frame.mnuFileNew->trigger();
+    menuItem(p.frame, "mnuFileNew")->trigger();
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:1"));
-    QVERIFY(!p.frame.imgCutButton->isHidden());
-    QVERIFY(!p.frame.imgPasteButton->isHidden());
-    QVERIFY(p.frame.gEditButtonsHidden);
+    QVERIFY(!p.toolbar<ImageButton>("imgCutButton")->isHidden());
+    QVERIFY(!p.toolbar<ImageButton>("imgPasteButton")->isHidden());
+    QVERIFY(p.frame.gEditButtonsHidden());
 }
 
 void tst_Frame::menuBarFollowsActiveEditor()
@@ -193,7 +193,7 @@ void tst_Frame::frameExitEndsAtOnce()
 {
     TestProgram p(kScreenFonts);
     closeEditor(p.frame.ActiveForm());
-    p.frame.mnuFileExit->trigger();
+    menuItem(p.frame, "mnuFileExit")->trigger();
     QCOMPARE(p.ui.endProgramCalls, 1);
     QVERIFY(p.ui.messages.isEmpty());
 }
@@ -202,8 +202,8 @@ void tst_Frame::closingFrameUnloadsEditorsAndEnds()
 {
     TestProgram p(kScreenFonts);
     p.frame.OpenNewEditor();
-    p.frame.ActiveForm()->mnuFileExit->trigger();
-    QVERIFY(!p.frame.gEditorStates.AnyEditorOpen());
+    menuItem(*p.frame.ActiveForm(), "mnuFileExit")->trigger();
+    QVERIFY(!p.frame.gEditorStates().AnyEditorOpen());
     QCOMPARE(p.ui.endProgramCalls, 1);
 }
 
@@ -211,12 +211,12 @@ void tst_Frame::fullTableGivesMessage()
 {
     TestProgram p(kScreenFonts);
     // Occupy every slot without windows: only the flags decide.
-    while (p.frame.gEditorStates.count() < EditorTable::MaxSlots)
-        p.frame.gEditorStates.AllocateEditorSlot();
+    while (p.frame.gEditorStates().count() < EditorTable::MaxSlots)
+        p.frame.gEditorStates().AllocateEditorSlot();
     QCOMPARE(p.frame.OpenNewEditor(), nullptr);
     QCOMPARE(p.ui.messages.size(), 1);
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("32767")));
-    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+    QCOMPARE(p.area()->subWindowList().size(), 1);
 }
 
 void tst_Frame::imageLooksFollowMouse_data()
@@ -282,16 +282,16 @@ void tst_Frame::imageLooksFollowMouse()
 void tst_Frame::imageClickRunsAction()
 {
     TestProgram p(kScreenFonts);
-    ImageButton *button = p.frame.imgFileNewButton;
+    ImageButton *button = p.toolbar<ImageButton>("imgFileNewButton");
     // Released outside: no command.
     sendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
     sendMouse(button, QEvent::MouseButtonRelease, QPoint(button->width() + 3, 5), Qt::LeftButton,
               Qt::NoButton);
-    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 1);
+    QCOMPARE(p.area()->subWindowList().size(), 1);
     // Released over the image: the released look shows, then New runs.
     sendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
     sendMouse(button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(p.frame.mdiArea->subWindowList().size(), 2);
+    QCOMPARE(p.area()->subWindowList().size(), 2);
     QCOMPARE(p.frame.ActiveForm()->Caption(), QStringLiteral("Untitled:2"));
     QVERIFY(showsLook(button, button->upTwin()));
 }
@@ -301,32 +301,32 @@ void tst_Frame::toolbarToggleAcrossWindows()
     TestProgram p(kScreenFonts);
     frmNotePad *first = p.frame.ActiveForm();
     frmNotePad *second = p.frame.OpenNewEditor();
-    QVERIFY(!p.frame.picToolbar->isHidden());
+    QVERIFY(!p.frame.findChild<QWidget *>("picToolbar")->isHidden());
 
     // Opening the Options menu syncs the check mark with the toolbar.
-    emit second->mnuOptions->aboutToShow();
-    QVERIFY(second->mnuOptionsToolbar->isChecked());
-    second->mnuOptionsToolbar->trigger();
-    QVERIFY(p.frame.picToolbar->isHidden());
-    QVERIFY(!second->mnuOptionsToolbar->isChecked());
-    QVERIFY(!p.frame.mnuOptionsToolbar->isChecked());
+    emit menuOf(*second, "mnuOptions")->aboutToShow();
+    QVERIFY(menuItem(*second, "mnuOptionsToolbar")->isChecked());
+    menuItem(*second, "mnuOptionsToolbar")->trigger();
+    QVERIFY(p.frame.findChild<QWidget *>("picToolbar")->isHidden());
+    QVERIFY(!menuItem(*second, "mnuOptionsToolbar")->isChecked());
+    QVERIFY(!menuItem(p.frame, "mnuOptionsToolbar")->isChecked());
     // Other editors' items are left as they were until their menu opens.
-    QVERIFY(!first->mnuOptionsToolbar->isChecked());
-    emit first->mnuOptions->aboutToShow();
-    QVERIFY(!first->mnuOptionsToolbar->isChecked());
-    first->mnuOptionsToolbar->trigger();
-    QVERIFY(!p.frame.picToolbar->isHidden());
-    QVERIFY(p.frame.mnuOptionsToolbar->isChecked());
+    QVERIFY(!menuItem(*first, "mnuOptionsToolbar")->isChecked());
+    emit menuOf(*first, "mnuOptions")->aboutToShow();
+    QVERIFY(!menuItem(*first, "mnuOptionsToolbar")->isChecked());
+    menuItem(*first, "mnuOptionsToolbar")->trigger();
+    QVERIFY(!p.frame.findChild<QWidget *>("picToolbar")->isHidden());
+    QVERIFY(menuItem(p.frame, "mnuOptionsToolbar")->isChecked());
 
     // The frame's own item, with no editor open.
     closeEditor(first);
     closeEditor(second);
-    emit p.frame.mnuOptions->aboutToShow();
-    QVERIFY(p.frame.mnuOptionsToolbar->isChecked());
-    p.frame.mnuOptionsToolbar->trigger();
-    QVERIFY(p.frame.picToolbar->isHidden());
-    p.frame.mnuOptionsToolbar->trigger();
-    QVERIFY(!p.frame.picToolbar->isHidden());
+    emit menuOf(p.frame, "mnuOptions")->aboutToShow();
+    QVERIFY(menuItem(p.frame, "mnuOptionsToolbar")->isChecked());
+    menuItem(p.frame, "mnuOptionsToolbar")->trigger();
+    QVERIFY(p.frame.findChild<QWidget *>("picToolbar")->isHidden());
+    menuItem(p.frame, "mnuOptionsToolbar")->trigger();
+    QVERIFY(!p.frame.findChild<QWidget *>("picToolbar")->isHidden());
 }
 
 void tst_Frame::fontMenuListsScreenFonts()
@@ -334,11 +334,11 @@ void tst_Frame::fontMenuListsScreenFonts()
     TestProgram p(kScreenFonts);
     frmNotePad *editor = p.frame.ActiveForm();
     QStringList captions;
-    for (QAction *item : editor->mnuFontName)
+    for (QAction *item : menuItems(*editor, "mnuFontName"))
         captions << item->text();
     QCOMPARE(captions, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     const qreal size = editor->Text1->font().pointSizeF();
-    editor->mnuFontName[1]->trigger();
+    menuItems(*editor, "mnuFontName")[1]->trigger();
     QCOMPARE(editor->Text1->FontName(), QStringLiteral("B"));
     QCOMPARE(editor->Text1->font().pointSizeF(), size);
     QVERIFY(editor->Text1->font().bold());
@@ -347,14 +347,14 @@ void tst_Frame::fontMenuListsScreenFonts()
     p.ui.fonts = {QStringLiteral("D")};
     editor->unload();
     frmNotePad *again = p.frame.OpenNewEditor();
-    QCOMPARE(again->mnuFontName.size(), 1);
-    QCOMPARE(again->mnuFontName[0]->text(), QStringLiteral("D"));
+    QCOMPARE(menuItems(*again, "mnuFontName").size(), 1);
+    QCOMPARE(menuItems(*again, "mnuFontName")[0]->text(), QStringLiteral("D"));
 }
 
 void tst_Frame::aboutBoxText()
 {
     TestProgram p(kScreenFonts);
-    p.frame.ActiveForm()->mnuHelpAbout->trigger();
+    menuItem(*p.frame.ActiveForm(), "mnuHelpAbout")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     const auto &message = p.ui.messages[0];
     QCOMPARE(message.style, 0);
@@ -388,10 +388,10 @@ void tst_Frame::windowListActivatesChosenEditor()
     frmNotePad *first = p.frame.ActiveForm();
     p.frame.OpenNewEditor();
     frmNotePad *third = p.frame.OpenNewEditor();
-    emit third->mnuWindow->aboutToShow();
+    emit menuOf(*third, "mnuWindow")->aboutToShow();
     QStringList listed;
     QAction *firstItem = nullptr;
-    for (QAction *item : third->mnuWindow->actions()) {
+    for (QAction *item : menuOf(*third, "mnuWindow")->actions()) {
         if (item->isSeparator() || item->objectName().startsWith(QStringLiteral("mnuWindow")))
             continue;
         listed << item->text();
@@ -460,12 +460,12 @@ void tst_Frame::editorMenuItems()
     for (QMenu *m : editor->menus())
         titles << m->title();
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window", "&Help"}));
-    QCOMPARE(editor->mnuFont->title(), QStringLiteral("&Font"));
-    QCOMPARE(editor->mnuRecentFile.size(), 6);
-    QVERIFY(editor->mnuRecentFile[0]->isSeparator());
+    QCOMPARE(menuOf(*editor, "mnuFont")->title(), QStringLiteral("&Font"));
+    QCOMPARE(menuItems(*editor, "mnuRecentFile").size(), 6);
+    QVERIFY(menuItems(*editor, "mnuRecentFile")[0]->isSeparator());
     for (int i = 1; i <= 5; ++i) {
-        QCOMPARE(editor->mnuRecentFile[i]->text(), QStringLiteral("RecentFile%1").arg(i));
-        QVERIFY(!editor->mnuRecentFile[i]->isVisible());
+        QCOMPARE(menuItems(*editor, "mnuRecentFile")[i]->text(), QStringLiteral("RecentFile%1").arg(i));
+        QVERIFY(!menuItems(*editor, "mnuRecentFile")[i]->isVisible());
     }
 }
 
@@ -473,16 +473,16 @@ void tst_Frame::frameMenuItems()
 {
     TestProgram p(kScreenFonts);
     QStringList captions;
-    for (QAction *action : p.frame.mnuFile->actions())
+    for (QAction *action : menuOf(p.frame, "mnuFile")->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(captions, (QStringList{"&New", "&Open", "E&xit", "-", "-", "RecentFile1", "RecentFile2",
                                     "RecentFile3", "RecentFile4", "RecentFile5"}));
-    QCOMPARE(p.frame.mnuOptionsToolbar->text(), QStringLiteral("&Toolbar"));
-    QCOMPARE(p.frame.mnuHelpAbout->text(), QStringLiteral("&About"));
-    QCOMPARE(p.frame.Command1->text(), QStringLiteral("Settings"));
-    QCOMPARE(p.frame.frmConvertButton->text(), QStringLiteral("Convert!"));
-    QCOMPARE(p.frame.Command2->text(), QStringLiteral("&XML Differ"));
-    QCOMPARE(p.frame.frmBytes->text(), QStringLiteral("Bytes:"));
+    QCOMPARE(menuItem(p.frame, "mnuOptionsToolbar")->text(), QStringLiteral("&Toolbar"));
+    QCOMPARE(menuItem(p.frame, "mnuHelpAbout")->text(), QStringLiteral("&About"));
+    QCOMPARE(p.toolbar<QPushButton>("Command1")->text(), QStringLiteral("Settings"));
+    QCOMPARE(p.toolbar<QPushButton>("frmConvertButton")->text(), QStringLiteral("Convert!"));
+    QCOMPARE(p.toolbar<QPushButton>("Command2")->text(), QStringLiteral("&XML Differ"));
+    QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes:"));
     QVERIFY(p.frame.windowTitle().startsWith(QStringLiteral("Tarnwick Quillet ")));
 }
 
@@ -493,9 +493,9 @@ void tst_Frame::controlsCarryAccessibleNames()
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
         return iface ? iface->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(nameOf(p.frame.imgFileNewButton), QStringLiteral("New File"));
-    QCOMPARE(nameOf(p.frame.imgPasteButton), QStringLiteral("Paste"));
-    QCOMPARE(nameOf(p.frame.frmConvertButton), QStringLiteral("Convert!"));
+    QCOMPARE(nameOf(p.toolbar<ImageButton>("imgFileNewButton")), QStringLiteral("New File"));
+    QCOMPARE(nameOf(p.toolbar<ImageButton>("imgPasteButton")), QStringLiteral("Paste"));
+    QCOMPARE(nameOf(p.toolbar<QPushButton>("frmConvertButton")), QStringLiteral("Convert!"));
     frmNotePad *editor = p.frame.OpenNewEditor();
     QCOMPARE(nameOf(editor->Text1), QStringLiteral("Untitled:2"));
 }

@@ -25,8 +25,11 @@ struct Program : TestProgram
     frmXMLDiffer &differ()
     {
         ShowXmlDiffer(frame);
-        return *frame.frmXMLDifferWindow;
+        return *loaded();
     }
+
+    // The dialog while it is loaded.
+    frmXMLDiffer *loaded() const { return frame.findChild<frmXMLDiffer *>(); }
 
     // Picks `path` with Set XML File 1 or 2; an empty path cancels.
     void pick(int n, const QString &path)
@@ -38,7 +41,7 @@ struct Program : TestProgram
     QList<frmNotePad *> editors(const QString &caption) const
     {
         QList<frmNotePad *> found;
-        for (QMdiSubWindow *window : frame.mdiArea->subWindowList()) {
+        for (QMdiSubWindow *window : area()->subWindowList()) {
             auto *editor = qobject_cast<frmNotePad *>(window->widget());
             if (editor && editor->isVisible() && editor->Caption() == caption)
                 found << editor;
@@ -46,7 +49,7 @@ struct Program : TestProgram
         return found;
     }
 
-    bool modified(frmNotePad *editor) { return frame.gEditorStates[editor->slot()].Modified; }
+    bool modified(frmNotePad *editor) { return frame.gEditorStates()[editor->slot()].Modified; }
 };
 
 QByteArray report(int index, const QByteArray &name)
@@ -86,20 +89,20 @@ private slots:
     {
         Program p;
         ShowXmlDiffer(p.frame);
-        QPointer<frmXMLDiffer> dialog = p.frame.frmXMLDifferWindow;
+        QPointer<frmXMLDiffer> dialog = p.loaded();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->isWindow());
         QVERIFY(!dialog->isModal());
         QCOMPARE(dialog->windowTitle(),
                  QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
-        for (QMdiSubWindow *window : p.frame.mdiArea->subWindowList())
+        for (QMdiSubWindow *window : p.area()->subWindowList())
             QVERIFY(window->widget() != dialog);
         QCOMPARE(dialog->size(), QSize(twipsToPixels(7515, dialog), twipsToPixels(2445, dialog)));
         // The frame and its editors stay usable.
         QVERIFY(p.frame.OpenNewEditor());
         ShowXmlDiffer(p.frame);
-        QCOMPARE(p.frame.frmXMLDifferWindow, dialog);
+        QCOMPARE(p.loaded(), dialog);
     }
 
     void designControls_data()
@@ -148,7 +151,7 @@ private slots:
         p.pick(1, old());
         p.differ().Text1->setText(QStringLiteral("name"));
         QVERIFY(p.differ().close());
-        QTRY_VERIFY(p.frame.frmXMLDifferWindow.isNull());
+        QTRY_VERIFY(!p.loaded());
         frmXMLDiffer &again = p.differ();
         QCOMPARE(again.frmXMLFileA->text(), QStringLiteral("<= set here the file to diff against"));
         QCOMPARE(again.Text1->text(), QStringLiteral("id;objid"));

@@ -1,0 +1,53 @@
+#include "files/FileCommandSet.h"
+
+#include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
+#include "ui/UiServices.h"
+#include "workspace/Host.h"
+#include "workspace/Menus.h"
+#include "workspace/frmNotePad.h"
+
+#include <QAction>
+#include <QWidget>
+
+CommandSet fileCommandSet()
+{
+    CommandSet set;
+    set.menus = {{.objectName = "mnuFile", .caption = "&File", .position = 10}};
+    set.items = {
+        {.menu = "mnuFile", .objectName = "mnuFileNew", .caption = "&New",
+         .run = [](Host &host, QAction &) { host.OpenNewEditor(); }},
+        {.menu = "mnuFile", .objectName = "mnuFileOpen", .caption = "&Open",
+         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); }, .windows = InFrame},
+        {.menu = "mnuFile", .objectName = "mnuFileOpen", .caption = "&Open...",
+         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); }, .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileClose", .caption = "&Close",
+         .run =
+             [](Host &host, QAction &item) {
+                 if (frmNotePad *editor = commandEditor(host, item))
+                     editor->requestClose();
+             },
+         .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileSave", .caption = "&Save",
+         .run = onEditor(SaveCommand), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileSaveAs", .caption = "Save &As...",
+         .run = onEditor(SaveAsCommand), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFSep", .windows = InEditor},
+        // The frame's Exit is there only while no editor is open, so no
+        // text is at stake; an editor's closes the frame, which asks first.
+        {.menu = "mnuFile", .objectName = "mnuFileExit", .caption = "E&xit",
+         .run = [](Host &, QAction &) { ui().endProgram(); }, .windows = InFrame},
+        {.menu = "mnuFile", .objectName = "mnuFileExit", .caption = "E&xit",
+         .run = [](Host &host, QAction &) { host.frameWindow()->close(); }, .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuSeparator", .windows = InFrame},
+        {.menu = "mnuFile", .objectName = "mnuRecentFile", .hidden = true},
+        {.menu = "mnuFile", .objectName = "mnuRecentFile", .caption = "RecentFile",
+         .run = [](Host &host, QAction &item) { OpenRecentFile(host, item.text()); }, .count = 5, .hidden = true},
+    };
+    set.toolbar = {
+        {"imgFileNewButton", "New File", "FileNew", QRect(0, 0, 360, 330), [](Host &host) { host.OpenNewEditor(); }},
+        {"imgFileOpenButton", "Open File", "FileOpen", QRect(360, 0, 360, 330),
+         [](Host &host) { OpenFileWithDialog(host, kWebFilter); }},
+    };
+    return set;
+}

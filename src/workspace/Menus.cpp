@@ -1,0 +1,121 @@
+#include "workspace/Menus.h"
+
+#include "convert/ConvertCommandSet.h"
+#include "editing/EditCommandSet.h"
+#include "files/FileCommandSet.h"
+#include "workspace/Host.h"
+#include "workspace/WorkspaceCommands.h"
+#include "workspace/frmNotePad.h"
+#include "xmldiff/XmlDiffCommandSet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+void addItem(Host &host, QMenu &menu, const MenuCommand &item)
+{
+    const QString name = QLatin1String(item.objectName);
+    if (!item.caption) {
+        QAction *separator = menu.addSeparator();
+        separator->setObjectName(name);
+        separator->setVisible(!item.hidden);
+        return;
+    }
+    const QString caption = QString::fromUtf8(item.caption);
+    if (item.fillSubmenu) {
+        QMenu *submenu = menu.addMenu(caption);
+        submenu->setObjectName(name);
+        item.fillSubmenu(host, *submenu);
+        return;
+    }
+    for (int number = 1; number <= item.count; ++number) {
+        QAction *action = menu.addAction(item.count > 1 ? caption + QString::number(number) : caption);
+        action->setObjectName(name);
+        action->setShortcut(item.shortcut);
+        action->setCheckable(item.checkable);
+        action->setVisible(!item.hidden);
+        if (item.run) {
+            QObject::connect(action, &QAction::triggered, action,
+                             [&host, action, run = item.run] { run(host, *action); });
+        }
+    }
+}
+
+void collectItems(const QMenu &menu, const QString &name, QList<QAction *> &found)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->objectName() == name)
+            found << action;
+        if (const QMenu *submenu = action->menu())
+            collectItems(*submenu, name, found);
+    }
+}
+
+} // namespace
+
+const QList<CommandSet> &commandSets()
+{
+    static const QList<CommandSet> sets = {fileCommandSet(), editCommandSet(), workspaceCommandSet(),
+                                           convertCommandSet(), xmlDiffCommandSet()};
+    return sets;
+}
+
+QList<QMenu *> buildMenus(Host &host, QWidget &window, CommandWindows kind)
+{
+    QList<const MenuDeclaration *> declared;
+    for (const CommandSet &set : commandSets()) {
+        for (const MenuDeclaration &menu : set.menus) {
+            if (menu.windows & kind)
+                declared << &menu;
+        }
+    }
+    std::stable_sort(declared.begin(), declared.end(),
+                     [](const MenuDeclaration *a, const MenuDeclaration *b) { return a->position < b->position; });
+
+    QList<QMenu *> menus;
+    for (const MenuDeclaration *declaration : std::as_const(declared)) {
+        auto *menu = new QMenu(QString::fromUtf8(declaration->caption), &window);
+        menu->setObjectName(QLatin1String(declaration->objectName));
+        if (declaration->aboutToShow) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu,
+                             [&host, menu, hook = declaration->aboutToShow] { hook(host, *menu); });
+        }
+        for (const CommandSet &set : commandSets()) {
+            for (const MenuCommand &item : set.items) {
+                if ((item.windows & kind) && qstrcmp(item.menu, declaration->objectName) == 0)
+                    addItem(host, *menu, item);
+            }
+        }
+        menus << menu;
+    }
+    return menus;
+}
+
+frmNotePad *commandEditor(Host &host, const QAction &item)
+{
+    for (QObject *owner = item.parent(); owner; owner = owner->parent()) {
+        if (auto *editor = qobject_cast<frmNotePad *>(owner))
+            return editor;
+    }
+    return host.ActiveForm();
+}
+
+std::function<void(Host &, QAction &)> onEditor(void (*command)(Host &, frmNotePad &))
+{
+    return [command](Host &host, QAction &item) {
+        if (frmNotePad *editor = commandEditor(host, item))
+            command(host, *editor);
+    };
+}
+
+QList<QAction *> menuItems(const QWidget &window, const QString &name)
+{
+    QList<QAction *> found;
+    for (const QMenu *menu : window.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        collectItems(*menu, name, found);
+    return found;
+}

@@ -1,0 +1,104 @@
+#include "workspace/WorkspaceCommands.h"
+
+#include "ui/UiServices.h"
+#include "workspace/Host.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmNotePad.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// Every screen font once, in the order the system lists them; each applies
+// to the active editor's text box.
+void fillFontMenu(Host &host, QMenu &menu)
+{
+    const QStringList fonts = ui().screenFonts();
+    const QStringList captions = fonts.isEmpty() ? QStringList{QStringLiteral("FontName")} : fonts;
+    for (const QString &family : captions) {
+        QAction *item = menu.addAction(family);
+        item->setObjectName(QStringLiteral("mnuFontName"));
+        QObject::connect(item, &QAction::triggered, item, [&host, item] {
+            if (frmNotePad *editor = host.ActiveForm())
+                editor->Text1->setFontName(item->text());
+        });
+    }
+}
+
+// Marks the items of the window list, which is made anew each time.
+const char kWindowListItem[] = "windowListItem";
+
+// The open editors below the arrangement items, the active one checked.
+void fillWindowList(Host &host, QMenu &menu)
+{
+    for (QAction *item : menu.actions()) {
+        if (item->property(kWindowListItem).toBool())
+            delete item;
+    }
+    menu.addSeparator()->setProperty(kWindowListItem, true);
+    int number = 0;
+    for (frmNotePad *editor : host.openEditors()) {
+        ++number;
+        const QString prefix = number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+        QAction *item = menu.addAction(prefix + editor->Caption());
+        item->setProperty(kWindowListItem, true);
+        item->setCheckable(true);
+        item->setChecked(editor == host.ActiveForm());
+        QObject::connect(item, &QAction::triggered, item, [&host, target = QPointer<frmNotePad>(editor)] {
+            if (target)
+                host.activateEditor(target);
+        });
+    }
+}
+
+} // namespace
+
+CommandSet workspaceCommandSet()
+{
+    CommandSet set;
+    set.menus = {
+        {.objectName = "mnuOptions", .caption = "&Options", .position = 40,
+         .aboutToShow =
+             [](Host &host, QMenu &menu) {
+                 for (QAction *item : menu.actions()) {
+                     if (item->objectName() == u"mnuOptionsToolbar")
+                         item->setChecked(host.isToolbarVisible());
+                 }
+             }},
+        {.objectName = "mnuWindow", .caption = "&Window", .position = 50, .windows = InEditor,
+         .aboutToShow = fillWindowList},
+        {.objectName = "mnuHelp", .caption = "&Help", .position = 60},
+    };
+    set.items = {
+        // The item has flipped its own check mark when it was chosen.
+        {.menu = "mnuOptions", .objectName = "mnuOptionsToolbar", .caption = "&Toolbar",
+         .run = [](Host &host, QAction &item) { host.setToolbarVisible(item.isChecked()); }, .checkable = true},
+        {.menu = "mnuOptions", .objectName = "mnuFont", .caption = "&Font", .windows = InEditor,
+         .fillSubmenu = fillFontMenu},
+        {.menu = "mnuWindow", .objectName = "mnuWindowCascade", .caption = "&Cascade",
+         .run = [](Host &host, QAction &) { host.Arrange(ArrangeMode::Cascade); }, .windows = InEditor},
+        {.menu = "mnuWindow", .objectName = "mnuWindowTile", .caption = "&Tile",
+         .run = [](Host &host, QAction &) { host.Arrange(ArrangeMode::Tile); }, .windows = InEditor},
+        {.menu = "mnuWindow", .objectName = "mnuWindowArrange", .caption = "&Arrange Icons",
+         .run = [](Host &host, QAction &) { host.Arrange(ArrangeMode::ArrangeIcons); }, .windows = InEditor},
+        {.menu = "mnuHelp", .objectName = "mnuHelpAbout", .caption = "&About",
+         .run = [](Host &, QAction &) { ShowAboutBox(); }},
+    };
+    return set;
+}
+
+void ShowAboutBox()
+{
+    const QStringList lines = {
+        QStringLiteral("Tarnwick Quillet %1").arg(QLatin1String(QUILLET_VERSION)),
+        QStringLiteral("Written by the Quillet developers at Tarnwick Software"),
+        QString(),
+        QStringLiteral("Bei Fragen Mail an quillet@tarnwick.example.org"),
+        QStringLiteral("https://quillet.tarnwick.example.org"),
+        QString(),
+        QStringLiteral("Free software under the GNU GPL, version 3 or later."),
+    };
+    ui().MsgBox(lines.join(QStringLiteral("\r\n")), MsgBoxStyle::OKOnly, QStringLiteral("Tarnwick Quillet"));
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "workspace/Command.h"
+
+// The toolbar's "&XML Differ" button.
+CommandSet xmlDiffCommandSet();

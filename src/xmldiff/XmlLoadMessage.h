@@ -1,0 +1,7 @@
+#pragma once
+
+#include "xmldiff/XmlRootChildren.h"
+
+// The message the differ shows when a file cannot be loaded: the file, the
+// reason and, where the failure has a place in the text, its line and column.
+QString loadFailureMessage(const XmlLoadError &error);
