@@ -45,11 +45,7 @@ QString parseArguments(const QStringList &arguments, Invocation &invocation)
              invocation.settings << value;
              return QString();
          }},
-        {QStringLiteral("--in-place"), false,
-         [&invocation](const QString &) {
-             invocation.inPlace = true;
-             return QString();
-         }},
+        switchOption(QStringLiteral("--in-place"), invocation.inPlace),
         {QStringLiteral("--backup"), true,
          [&invocation](const QString &value) {
              if (value.isEmpty())
@@ -58,9 +54,8 @@ QString parseArguments(const QStringList &arguments, Invocation &invocation)
              return QString();
          }},
     };
-    const QString error = parseCommandLine(arguments, options, invocation.inputs, [](const QString &option) {
-        return QStringLiteral("unknown option \"%1\"; see quillet --help").arg(option);
-    });
+    const QString error = parseCommandLine(arguments, options, invocation.inputs,
+                                           QStringLiteral("unknown option \"%1\"; see quillet --help"));
     if (!error.isEmpty())
         return error;
     if (invocation.backupExtension && !invocation.inPlace)

@@ -2,8 +2,24 @@
 
 #include "files/StandardStreams.h"
 
+CommandLineOption valueOption(const QString &name, QString &target)
+{
+    return {name, true, [&target](const QString &value) {
+                target = value;
+                return QString();
+            }};
+}
+
+CommandLineOption switchOption(const QString &name, bool &target)
+{
+    return {name, false, [&target](const QString &) {
+                target = true;
+                return QString();
+            }};
+}
+
 QString parseCommandLine(const QStringList &arguments, const QList<CommandLineOption> &options,
-                         QStringList &operands, const std::function<QString(const QString &)> &unknownOption)
+                         QStringList &operands, const QString &unknownOption)
 {
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -21,7 +37,7 @@ QString parseCommandLine(const QStringList &arguments, const QList<CommandLineOp
         const auto option = std::find_if(options.cbegin(), options.cend(),
                                          [&name](const CommandLineOption &o) { return o.name == name; });
         if (option == options.cend() || (equals >= 0 && !option->takesValue))
-            return unknownOption(argument);
+            return unknownOption.arg(argument);
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);

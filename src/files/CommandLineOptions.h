@@ -18,10 +18,14 @@ struct CommandLineOption
     std::function<QString(const QString &value)> apply;
 };
 
+// An option whose value is stored in `target`, and a switch that sets `target`.
+CommandLineOption valueOption(const QString &name, QString &target);
+CommandLineOption switchOption(const QString &name, bool &target);
+
 // Returns the first usage error, or an empty string. `unknownOption` words
-// the error for an option nobody declared.
+// the error for an option nobody declared, with %1 for the option.
 QString parseCommandLine(const QStringList &arguments, const QList<CommandLineOption> &options,
-                         QStringList &operands, const std::function<QString(const QString &)> &unknownOption);
+                         QStringList &operands, const QString &unknownOption);
 
 // Tells the failure on standard error as "quillet MODE: message" and
 // returns the exit status of a failure, 2.

@@ -26,15 +26,8 @@ struct Invocation
 // Returns the usage error, or an empty string.
 QString parseArguments(const QStringList &arguments, Invocation &invocation)
 {
-    const QList<CommandLineOption> options = {
-        {QStringLiteral("--ignore"), true, [&invocation](const QString &value) {
-             invocation.ignore = value;
-             return QString();
-         }},
-    };
-    const QString error = parseCommandLine(arguments, options, invocation.files, [](const QString &option) {
-        return QStringLiteral("unknown option %1").arg(option);
-    });
+    const QString error = parseCommandLine(arguments, {valueOption(QStringLiteral("--ignore"), invocation.ignore)},
+                                           invocation.files, QStringLiteral("unknown option %1"));
     if (!error.isEmpty())
         return error;
     if (invocation.files.size() != 2)
