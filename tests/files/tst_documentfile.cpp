@@ -1,5 +1,6 @@
 #include "files/DocumentFile.h"
 #include "files/DocumentLimits.h"
+#include "files/DocumentOpen.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
@@ -31,6 +32,9 @@ private slots:
     void sizeLimits_data();
     void sizeLimits();
     void contentDecidesWhatAFileNeeds();
+    void readDocumentFailures_data();
+    void readDocumentFailures();
+    void readDocumentDecodes();
 };
 
 void tst_DocumentFile::failedWriteKeepsTheTarget_data()
@@ -117,6 +121,41 @@ void tst_DocumentFile::contentDecidesWhatAFileNeeds()
     const qint64 memory = documentNeedsForSize(euros.size()).memoryBytes;
     QCOMPARE(documentTooLarge(QStringLiteral("e"), documentNeedsForSize(euros.size()), memory), QString());
     QVERIFY(!documentTooLarge(QStringLiteral("e"), documentNeedsForBytes(euros), memory).isEmpty());
+}
+
+void tst_DocumentFile::readDocumentFailures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QStringLiteral("/no/such/page.html") << int(DocumentText::CannotOpen)
+                             << QStringLiteral("Can't open file: /no/such/page.html");
+    QTest::newRow("folder") << QStringLiteral("/tmp") << int(DocumentText::CannotOpen)
+                            << QStringLiteral("Can't open file: /tmp");
+    // Opens, then fails on the first read: no half text is handed out.
+    QTest::newRow("failing read") << QStringLiteral("/proc/self/mem") << int(DocumentText::CannotRead)
+                                  << QStringLiteral("Can't read file /proc/self/mem: ");
+}
+
+void tst_DocumentFile::readDocumentFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    const DocumentText document = readDocument(path);
+    QVERIFY(!document.ok());
+    QCOMPARE(int(document.failure), failure);
+    QVERIFY2(document.message.startsWith(message), qPrintable(document.message));
+    QVERIFY(document.text.isEmpty());
+}
+
+void tst_DocumentFile::readDocumentDecodes()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("p.html")), "M\xfcller\r\n\x80");
+    const DocumentText document = readDocument(path);
+    QVERIFY(document.ok());
+    QCOMPARE(document.text, QStringLiteral("M\u00fcller\r\n\u20ac"));
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentFile)
