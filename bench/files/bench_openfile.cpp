@@ -106,7 +106,7 @@ void saveFile(benchmark::State &state)
     frmNotePad *editor = LoadFileIntoNewEditor(f.frame, sample().path);
     const QString target = sample().dir.filePath(QStringLiteral("saved.html"));
     for (auto _ : state) {
-        if (!SaveEditorText(f.frame, *editor, target))
+        if (SaveEditorText(f.frame, *editor, target) != SaveOutcome::Saved)
             state.SkipWithError("the save failed");
     }
     QFile saved(target);

@@ -1,6 +1,5 @@
 #include "files/CodePage.h"
 
-#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -77,33 +76,4 @@ QByteArray encodeWindows1252(QStringView text)
         *out++ = byte < 0 ? '?' : char(byte);
     }
     return bytes;
-}
-
-namespace {
-
-// 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
-int lineOf(QStringView text, qsizetype index)
-{
-    int line = 1;
-    for (qsizetype i = 0; i < index; ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
-            ++line;
-    }
-    return line;
-}
-
-} // namespace
-
-QString unencodableCharactersPrompt(QStringView text, const QString &path)
-{
-    const qsizetype index = firstUnencodable(text);
-    if (index < 0)
-        return QString();
-    const char32_t codePoint = text.mid(index, 2).toUcs4().value(0);
-    return QStringLiteral("The text for %1 holds characters that Windows-1252 cannot store, "
-                          "the first one \"%2\" (U+%3) in line %4.\r\n"
-                          "Save anyway with these characters replaced by \"?\"?")
-        .arg(path, QString::fromUcs4(&codePoint, 1),
-             QStringLiteral("%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper())
-        .arg(lineOf(text, index));
 }

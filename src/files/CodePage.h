@@ -15,7 +15,3 @@ QByteArray encodeWindows1252(QStringView text);
 // Index of the first UTF-16 unit the code page cannot hold, or -1.
 qsizetype firstUnencodable(QStringView text);
 
-// The question asked before a text for `path` is saved with characters the
-// code page cannot hold: it names the first one, its code point and its
-// line. Empty when every character can be stored.
-QString unencodableCharactersPrompt(QStringView text, const QString &path);

@@ -28,7 +28,11 @@ ReadResult readWholeFile(const QString &path);
 
 // Writes to a temporary file beside the target and replaces the target only
 // when every byte is written, so a failed write leaves the old file intact.
-// With `permissions`, the new file gets exactly these bits, whatever the
-// target had; without, an existing target keeps its own.
+// A symbolic link stays a link and the file it leads to is written; the
+// file keeps its permissions, and its owner and group when run as root.
+// With `permissions`, the new file gets exactly these bits instead.
+// A file with more than one hard link, or in a folder that takes no new
+// file, cannot be replaced: it is written over in place once the new text
+// is complete, and the old text is written back if that fails.
 WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                 std::optional<QFileDevice::Permissions> permissions = std::nullopt);

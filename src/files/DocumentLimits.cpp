@@ -1,10 +1,7 @@
 #include "files/DocumentLimits.h"
 
-#include "files/CodePage.h"
-
 #include <QFile>
 
-#include <array>
 #include <climits>
 
 namespace {
@@ -12,33 +9,28 @@ namespace {
 constexpr qint64 kMaxTextBytes = INT_MAX;
 constexpr qint64 kMegabyte = 1024 * 1024;
 
-DocumentNeeds needs(qint64 fileSize, qint64 utf8Length)
+DocumentNeeds needs(qint64 fileSize, qint64 textUnits, qint64 utf8Length)
 {
-    return DocumentNeeds{utf8Length, 3 * fileSize + 3 * utf8Length};
+    return DocumentNeeds{utf8Length, fileSize + 2 * textUnits + 3 * utf8Length};
 }
 
 } // namespace
 
-DocumentNeeds documentNeedsForSize(qint64 fileSize)
+DocumentNeeds documentNeedsForSize(qint64 fileSize, bool utf16)
 {
-    return needs(fileSize, fileSize);
+    const qint64 least = utf16 ? fileSize / 2 : fileSize;
+    return needs(fileSize, least, least);
 }
 
-DocumentNeeds documentNeedsForBytes(QByteArrayView bytes)
+DocumentNeeds documentNeedsForText(qint64 fileSize, QStringView text)
 {
-    // How many UTF-8 bytes each byte value becomes in the text box.
-    static const std::array<unsigned char, 256> utf8Bytes = [] {
-        std::array<unsigned char, 256> table{};
-        for (int byte = 0; byte < 256; ++byte) {
-            const char c = char(byte);
-            table[size_t(byte)] = static_cast<unsigned char>(decodeWindows1252(QByteArrayView(&c, 1)).toUtf8().size());
-        }
-        return table;
-    }();
     qint64 utf8Length = 0;
-    for (const char byte : bytes)
-        utf8Length += utf8Bytes[static_cast<unsigned char>(byte)];
-    return needs(bytes.size(), utf8Length);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // A surrogate pair is four bytes, two for each half.
+        utf8Length += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+    }
+    return needs(fileSize, text.size(), utf8Length);
 }
 
 QString documentTooLarge(const QString &path, const DocumentNeeds &needs, qint64 availableMemory)

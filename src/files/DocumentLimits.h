@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QStringView>
 #include <QString>
 
 // What an editor can hold. Positions in the text box are `int`, and the
@@ -8,7 +8,8 @@
 // Opening a document needs, at its peak, the file's bytes, their UTF-16
 // decoding, and three times the UTF-8 length (the copy handed over,
 // Scintilla's buffer and its style bytes): measured 6.0 bytes per file byte
-// for ASCII text and 11.6 when every byte is "€", with 200 MB files.
+// for ASCII text and 11.6 when every byte is a Windows-1252 "€", with
+// 200 MB files.
 struct DocumentNeeds
 {
     qint64 textBytes = 0;   // UTF-8 length in the text box
@@ -16,9 +17,11 @@ struct DocumentNeeds
 };
 
 // From the file size alone, before reading: the least any content needs.
-DocumentNeeds documentNeedsForSize(qint64 fileSize);
-// From the Windows-1252 bytes themselves: exact.
-DocumentNeeds documentNeedsForBytes(QByteArrayView bytes);
+// Every byte is at least one byte of UTF-8 in the text box, except in
+// UTF-16, where two bytes may make one.
+DocumentNeeds documentNeedsForSize(qint64 fileSize, bool utf16);
+// From the decoded text: exact.
+DocumentNeeds documentNeedsForText(qint64 fileSize, QStringView text);
 
 // Why the editor cannot hold the document, or an empty string. A negative
 // `availableMemory` means it is unknown and only the position limit counts.

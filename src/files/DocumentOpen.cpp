@@ -1,6 +1,5 @@
 #include "files/DocumentOpen.h"
 
-#include "files/CodePage.h"
 #include "files/DocumentFile.h"
 #include "files/DocumentLimits.h"
 
@@ -11,20 +10,30 @@ namespace {
 
 DocumentText failed(DocumentText::Failure failure, const QString &message)
 {
-    return DocumentText{failure, QString(), message};
+    DocumentText document;
+    document.failure = failure;
+    document.message = message;
+    return document;
+}
+
+QString cannotOpen(const QString &path)
+{
+    return QStringLiteral("Can't open file: ") + path;
 }
 
 } // namespace
 
-DocumentText readDocument(const QString &path)
+DocumentText readDocument(const QString &path, std::optional<TextEncoding> forced)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
-        return failed(DocumentText::CannotOpen, QStringLiteral("Can't open file: ") + path);
+        return failed(DocumentText::CannotOpen, cannotOpen(path));
     // Refused before a byte is read: a file of gigabytes would otherwise
     // take all memory before anything could be said.
     const qint64 memory = availableMemory();
-    QString tooLarge = documentTooLarge(path, documentNeedsForSize(file.size()), memory);
+    const QByteArray mark = file.peek(2);
+    const bool utf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
+    QString tooLarge = documentTooLarge(path, documentNeedsForSize(file.size(), utf16), memory);
     if (!tooLarge.isEmpty())
         return failed(DocumentText::TooLarge, tooLarge);
     // Half a text must not open as if it were the file: saving it would cut
@@ -32,14 +41,24 @@ DocumentText readDocument(const QString &path)
     const ReadResult read = readAll(file);
     if (!read.ok)
         return failed(DocumentText::CannotRead, QStringLiteral("Can't read file %1: %2").arg(path, read.error));
-    tooLarge = documentTooLarge(path, documentNeedsForBytes(read.bytes), memory);
+
+    const DetectedEncoding detected = detectEncoding(read.bytes);
+    DocumentText document;
+    document.encoding = forced.value_or(detected.encoding);
+    document.encodingDecided = forced || !detected.ascii;
+    document.text = decodeText(read.bytes, document.encoding);
+    tooLarge = documentTooLarge(path, documentNeedsForText(read.bytes.size(), document.text), memory);
     if (!tooLarge.isEmpty())
         return failed(DocumentText::TooLarge, tooLarge);
-    return DocumentText{DocumentText::None, decodeWindows1252(read.bytes), QString()};
+    return document;
 }
 
-bool fitsDialogOpen(const QString &path)
+QString dialogOpenRefusal(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() && info.size() <= kMaxDialogOpenSize;
+    if (!info.exists())
+        return cannotOpen(path);
+    if (info.size() > kMaxDialogOpenSize)
+        return QStringLiteral("The file is too large to open.");
+    return QString();
 }

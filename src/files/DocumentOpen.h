@@ -1,6 +1,10 @@
 #pragma once
 
+#include "files/TextEncoding.h"
+
 #include <QString>
+
+#include <optional>
 
 // Opening a document for an editor: the whole file, checked against what an
 // editor can hold, decoded. Nothing here talks to the user; a failure
@@ -12,15 +16,20 @@ struct DocumentText
     Failure failure = None;
     QString text;
     QString message;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    // False for pure ASCII: its encoding is decided when it is saved.
+    bool encodingDecided = false;
 
     bool ok() const { return failure == None; }
 };
 
-DocumentText readDocument(const QString &path);
+// Reads the file in the encoding its bytes show, or in `forced`.
+DocumentText readDocument(const QString &path, std::optional<TextEncoding> forced = std::nullopt);
 
 // The size an open through the file dialog accepts.
 constexpr qint64 kMaxDialogOpenSize = 65000;
 
-// True when the file dialog may open the file: it exists and holds at most
-// kMaxDialogOpenSize bytes. A size that cannot be read counts as too large.
-bool fitsDialogOpen(const QString &path);
+// Why the file dialog refuses to open a file, or an empty string: a name
+// that is no file cannot be opened, and a file of more than
+// kMaxDialogOpenSize bytes is too large.
+QString dialogOpenRefusal(const QString &path);

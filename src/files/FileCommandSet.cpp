@@ -1,14 +1,55 @@
 #include "files/FileCommandSet.h"
 
+#include "files/CaptionRule.h"
 #include "files/FileCommands.h"
 #include "files/RecentFileMenus.h"
 #include "ui/UiServices.h"
 #include "workspace/Host.h"
 #include "workspace/Menus.h"
+#include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QWidget>
+
+namespace {
+
+// The encodings, the editor's current one checked: the one its next save
+// writes. Reopening needs a file to read.
+void fillEncodingMenu(Host &host, QMenu &menu, bool reopen)
+{
+    for (const TextEncoding encoding : allEncodings()) {
+        QAction *item = menu.addAction(encodingName(encoding));
+        item->setObjectName(reopen ? QStringLiteral("mnuReopenEncoding") : QStringLiteral("mnuSaveEncoding"));
+        item->setCheckable(true);
+        QObject::connect(item, &QAction::triggered, item, [&host, item, encoding, reopen] {
+            frmNotePad *editor = commandEditor(host, *item);
+            if (!editor)
+                return;
+            if (reopen)
+                ReopenWithEncoding(host, *editor, encoding);
+            else
+                SaveWithEncoding(host, *editor, encoding);
+        });
+    }
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&host, &menu, reopen] {
+        frmNotePad *editor = commandEditor(host, *menu.menuAction());
+        if (!editor)
+            return;
+        // A declaration stands in the first 1024 characters.
+        const TextEncoding current = saveEncoding(editor->Encoding, editor->Text1->textMid(0, 1024),
+                                                  savePath(editor->Caption(), editor->FilePath));
+        const QList<TextEncoding> encodings = allEncodings();
+        const QList<QAction *> items = menu.actions();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items[i]->setChecked(encodings[i] == current);
+            items[i]->setEnabled(!reopen || !editor->FilePath.isEmpty());
+        }
+    });
+}
+
+} // namespace
 
 CommandSet fileCommandSet()
 {
@@ -32,6 +73,10 @@ CommandSet fileCommandSet()
          .run = onEditor(SaveCommand), .windows = InEditor},
         {.menu = "mnuFile", .objectName = "mnuFileSaveAs", .caption = "Save &As...",
          .run = onEditor(SaveAsCommand), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileReopenEncoding", .caption = "Reopen with &Encoding",
+         .windows = InEditor, .fillSubmenu = [](Host &host, QMenu &menu) { fillEncodingMenu(host, menu, true); }},
+        {.menu = "mnuFile", .objectName = "mnuFileSaveEncoding", .caption = "Save with Encodin&g",
+         .windows = InEditor, .fillSubmenu = [](Host &host, QMenu &menu) { fillEncodingMenu(host, menu, false); }},
         {.menu = "mnuFile", .objectName = "mnuFSep", .windows = InEditor},
         // The frame's Exit is there only while no editor is open, so no
         // text is at stake; an editor's closes the frame, which asks first.

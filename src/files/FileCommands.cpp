@@ -1,30 +1,80 @@
 #include "files/FileCommands.h"
 
 #include "files/CaptionRule.h"
-#include "files/CodePage.h"
 #include "files/DocumentFile.h"
 #include "files/RecentFileMenus.h"
+#include "files/SettingsStore.h"
 #include "ui/BusyCursor.h"
 #include "ui/UiServices.h"
 #include "workspace/Host.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
+
+// The file dialogs open in the folder last used, else in the current one.
+const QString kDialogSection = QStringLiteral("File Dialogs");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+
+void prepareDialogFolder(CommonDialog &dialog)
+{
+    const QString last = SettingsStore().ReadSetting(kDialogSection, kLastFolderKey);
+    dialog.InitDir = !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath();
+}
+
+void rememberDialogFolder(const QString &chosenPath)
+{
+    SettingsStore().WriteSetting(kDialogSection, kLastFolderKey, QFileInfo(chosenPath).absolutePath());
+}
 
 QString savePath(const frmNotePad &editor)
 {
     return savePath(editor.Caption(), editor.FilePath);
 }
 
-// An editor just loaded from or saved to `path` shows it and holds its text.
-void bindToFile(Host &host, frmNotePad &editor, const QString &path)
+// An editor just read from or written to `path` shows it, holds its text and
+// knows what the file looks like now.
+void bindToFile(Host &host, frmNotePad &editor, const QString &path, const DocumentEncoding &encoding)
 {
     editor.setCaption(captionForPath(path));
     editor.FilePath = path;
+    editor.Encoding = encoding;
+    editor.DiskStamp = fileStampOf(path);
     host.setModified(editor, false);
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+void loadDocument(Host &host, frmNotePad &editor, const QString &path, const DocumentText &document)
+{
+    BusyCursor busy;
+    editor.Text1->loadText(document.text);
+    // Setting the text marked the editor modified.
+    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided});
+}
+
+void showReadFailure(const DocumentText &document)
+{
+    // "Can't open file: " is the one message of the plain kind.
+    ui().MsgBox(document.message,
+                document.failure == DocumentText::CannotOpen ? MsgBoxStyle::OKOnly : MsgBoxStyle::Exclamation);
+}
+
+DocumentText readWithBusyCursor(const QString &path, std::optional<TextEncoding> forced = std::nullopt)
+{
+    BusyCursor busy;
+    return readDocument(path, forced);
 }
 
 } // namespace
@@ -34,11 +84,13 @@ void OpenFileWithDialog(Host &host, const QString &filter)
     CommonDialog &dialog = host.CMDialog1();
     dialog.FileName.clear();
     dialog.Filter = filter;
+    prepareDialogFolder(dialog);
     if (ui().ShowOpen(dialog) == cdlCancel)
         return;
     const QString path = dialog.FileName;
-    if (!fitsDialogOpen(path)) {
-        ui().MsgBox(QStringLiteral("The file is too large to open."));
+    rememberDialogFolder(path);
+    if (const QString refusal = dialogOpenRefusal(path); !refusal.isEmpty()) {
+        ui().MsgBox(refusal);
         return;
     }
     LoadFileIntoNewEditor(host, path);
@@ -48,24 +100,15 @@ void OpenFileWithDialog(Host &host, const QString &filter)
 
 frmNotePad *LoadFileIntoNewEditor(Host &host, const QString &path)
 {
-    DocumentText document;
-    {
-        BusyCursor busy;
-        document = readDocument(path);
-    }
+    const DocumentText document = readWithBusyCursor(path);
     if (!document.ok()) {
-        // "Can't open file: " is the one message of the plain kind.
-        ui().MsgBox(document.message, document.failure == DocumentText::CannotOpen ? MsgBoxStyle::OKOnly
-                                                                                    : MsgBoxStyle::Exclamation);
+        showReadFailure(document);
         return nullptr;
     }
     frmNotePad *editor = host.openDocumentEditor(captionForPath(path));
     if (!editor)
         return nullptr;
-    BusyCursor busy;
-    editor->Text1->loadText(document.text);
-    // Setting the text marked the editor modified.
-    bindToFile(host, *editor, path);
+    loadDocument(host, *editor, path, document);
     return editor;
 }
 
@@ -73,30 +116,54 @@ QString AskSaveFileName(Host &host, const QString &proposed)
 {
     CommonDialog &dialog = host.CMDialog1();
     dialog.FileName = proposed;
+    prepareDialogFolder(dialog);
     if (ui().ShowSave(dialog) == cdlCancel)
         return QString();
+    rememberDialogFolder(dialog.FileName);
     return dialog.FileName;
 }
 
-bool SaveEditorText(Host &host, frmNotePad &editor, const QString &path)
+SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path)
 {
     const QString text = editor.Text1->Text();
-    // Asks before characters the code page cannot hold are written as "?".
-    const QString prompt = unencodableCharactersPrompt(text, path);
-    if (!prompt.isEmpty()
-        && ui().MsgBox(prompt, MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation) != MsgBoxResult::Yes)
-        return false;
+    TextEncoding encoding = saveEncoding(editor.Encoding, text, path);
+    bool switchedToUtf8 = false;
+    const QString prompt = unencodableCharactersPrompt(text, path, encoding);
+    if (!prompt.isEmpty()) {
+        const int answer = ui().MsgBox(prompt, MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation);
+        if (answer == MsgBoxResult::Cancel)
+            return SaveOutcome::Declined;
+        switchedToUtf8 = answer == MsgBoxResult::Yes;
+        if (switchedToUtf8)
+            encoding = TextEncoding::Utf8;
+    }
+    // Another program's work is not overwritten unasked. A file that is gone
+    // has nothing to lose.
+    if (path == editor.FilePath && editor.DiskStamp.known) {
+        const FileStamp now = fileStampOf(path);
+        if (now.exists && now != editor.DiskStamp
+            && ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
+                                          "or saved here.\r\nOverwrite it with this text?")
+                               .arg(path),
+                           MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+                   != MsgBoxResult::Yes)
+            return SaveOutcome::Declined;
+    }
     WriteResult result;
     {
         BusyCursor busy;
-        result = writeFileAtomically(path, encodeWindows1252(text));
+        result = writeFileAtomically(path, encodeText(text, encoding));
     }
     if (!result.ok) {
-        ui().MsgBox(QStringLiteral("Can't save file %1: %2").arg(path, result.error), MsgBoxStyle::Exclamation);
-        return false;
+        ui().MsgBox(QStringLiteral("Can't save file %1: %2").arg(QFileInfo(path).absoluteFilePath(), result.error),
+                    MsgBoxStyle::Exclamation);
+        return SaveOutcome::Failed;
     }
-    bindToFile(host, editor, path);
-    return true;
+    // Pure ASCII reads alike in every encoding offered, so it stays open to
+    // what a later text declares, unless an encoding was chosen for it.
+    const bool decided = editor.Encoding.decided || switchedToUtf8 || !isAscii(text);
+    bindToFile(host, editor, path, DocumentEncoding{encoding, decided});
+    return SaveOutcome::Saved;
 }
 
 void SaveCommand(Host &host, frmNotePad &editor)
@@ -112,8 +179,10 @@ void SaveAsCommand(Host &host, frmNotePad &editor)
     const QString name = AskSaveFileName(host, proposal);
     if (name.isEmpty())
         return;
-    SaveEditorText(host, editor, name);
-    RememberRecentFile(host, name);
+    // A name is remembered when a file was written, or meant to be and
+    // failed; not when the user declined to write it.
+    if (SaveEditorText(host, editor, name) != SaveOutcome::Declined)
+        RememberRecentFile(host, name);
 }
 
 bool EditorCloseRequest(Host &host, frmNotePad &editor)
@@ -122,8 +191,7 @@ bool EditorCloseRequest(Host &host, frmNotePad &editor)
         return true;
     const int answer = ui().MsgBox(QStringLiteral("The text in [") + editor.Caption()
                                        + QStringLiteral("] has changed.\r\nDo you want to save the changes?"),
-                                   MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation,
-                                   host.frameWindow()->windowTitle());
+                                   MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation, host.frameCaption());
     if (answer == MsgBoxResult::No)
         return true;
     if (answer != MsgBoxResult::Yes)
@@ -132,5 +200,66 @@ bool EditorCloseRequest(Host &host, frmNotePad &editor)
                                                              : savePath(editor);
     // Without a written file the editor stays open, so its text is not lost:
     // a cancelled save dialog or a failed write calls the close off.
-    return !name.isEmpty() && SaveEditorText(host, editor, name);
+    return !name.isEmpty() && SaveEditorText(host, editor, name) == SaveOutcome::Saved;
+}
+
+void ReopenWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding)
+{
+    if (editor.FilePath.isEmpty())
+        return;
+    if (host.isModified(editor)
+        && ui().MsgBox(QStringLiteral("The text in [%1] has changed. Reopening the file as %2 discards the "
+                                      "changes.\r\nReopen it anyway?")
+                           .arg(editor.Caption(), encodingName(encoding)),
+                       MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+               != MsgBoxResult::Yes)
+        return;
+    const DocumentText document = readWithBusyCursor(editor.FilePath, encoding);
+    if (!document.ok()) {
+        showReadFailure(document);
+        return;
+    }
+    loadDocument(host, editor, editor.FilePath, document);
+}
+
+void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding)
+{
+    editor.Encoding = DocumentEncoding{encoding, true};
+    host.setModified(editor, true);
+}
+
+void CheckOutsideChange(Host &host, frmNotePad &editor)
+{
+    if (editor.FilePath.isEmpty() || !editor.DiskStamp.known)
+        return;
+    const FileStamp now = fileStampOf(editor.FilePath);
+    if (now == editor.DiskStamp)
+        return;
+    // Taken first: the same change is never asked about twice, and the
+    // message box's own activation finds nothing new.
+    editor.DiskStamp = now;
+    if (!now.exists) {
+        host.setModified(editor, true);
+        ui().MsgBox(QStringLiteral("The file %1 was deleted by another program.\r\n"
+                                   "Its text stays here; saving writes the file again.")
+                        .arg(editor.FilePath),
+                    MsgBoxStyle::Exclamation);
+        return;
+    }
+    const QString discard = host.isModified(editor) ? QStringLiteral(" and discard the changes made here") : QString();
+    const int answer = ui().MsgBox(QStringLiteral("The file %1 was changed by another program.\r\n"
+                                                  "Reload it%2?")
+                                       .arg(editor.FilePath, discard),
+                                   MsgBoxStyle::YesNo + MsgBoxStyle::Question);
+    if (answer != MsgBoxResult::Yes) {
+        host.setModified(editor, true);
+        return;
+    }
+    const DocumentText document = readWithBusyCursor(editor.FilePath);
+    if (!document.ok()) {
+        host.setModified(editor, true);
+        showReadFailure(document);
+        return;
+    }
+    loadDocument(host, editor, editor.FilePath, document);
 }

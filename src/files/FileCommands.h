@@ -18,16 +18,23 @@ inline const QString kWebFilter = QStringLiteral(
 void OpenFileWithDialog(Host &host, const QString &filter);
 
 // Reads the whole file into a new editor captioned with the path in upper
-// case. Failures are told to the user; returns the editor or nullptr.
+// case, in the encoding its bytes show. Failures are told to the user;
+// returns the editor or nullptr.
 frmNotePad *LoadFileIntoNewEditor(Host &host, const QString &path);
 
 // Shows the save dialog proposing `proposed`; the chosen path or "" on cancel.
 QString AskSaveFileName(Host &host, const QString &proposed);
 
-// Writes the editor's text to path. On success the caption becomes the path
-// in upper case and the editor is no longer modified; on failure the user
-// is told why and the editor stays as it was. Returns whether it was written.
-bool SaveEditorText(Host &host, frmNotePad &editor, const QString &path);
+enum class SaveOutcome {
+    Saved,
+    Declined, // the user chose not to write (encoding or overwrite question)
+    Failed,   // the write failed; the user was told why
+};
+
+// Writes the editor's text to path in the editor's encoding. On success the
+// caption becomes the path in upper case and the editor is no longer
+// modified; otherwise the editor stays as it was.
+SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path);
 
 // An editor's Save and Save As commands.
 void SaveCommand(Host &host, frmNotePad &editor);
@@ -36,3 +43,14 @@ void SaveAsCommand(Host &host, frmNotePad &editor);
 // The close request: asks whether to save a modified text. False calls the
 // unload off.
 bool EditorCloseRequest(Host &host, frmNotePad &editor);
+
+// Reads the editor's file again in `encoding`, asking first when the text
+// has changed.
+void ReopenWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
+// The next save writes `encoding`; the editor counts as modified.
+void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
+
+// Asks once about a change another program made to the editor's file since
+// the editor read or wrote it: a changed file may be reloaded, a deleted
+// one leaves the text marked modified.
+void CheckOutsideChange(Host &host, frmNotePad &editor);

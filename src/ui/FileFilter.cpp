@@ -1,5 +1,7 @@
 #include "ui/FileFilter.h"
 
+#include <QFileInfo>
+
 QString caseBlindPatterns(const QString &patterns)
 {
     QStringList out;
@@ -33,4 +35,12 @@ QStringList qtNameFilters(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         result << parts[i] + QStringLiteral(" (") + caseBlindPatterns(parts[i + 1]) + u')';
     return result;
+}
+
+QString withDefaultExtension(const QString &path, const QString &defaultExtension)
+{
+    const QFileInfo info(path);
+    if (defaultExtension.isEmpty() || !info.suffix().isEmpty() || info.exists() || info.fileName().isEmpty())
+        return path;
+    return path + u'.' + defaultExtension.toLower();
 }

@@ -12,3 +12,8 @@ QStringList qtNameFilters(const QString &filter);
 
 // The pattern list of one filter pair ("*.htm*;*.html") made case-blind.
 QString caseBlindPatterns(const QString &patterns);
+
+// A typed file name with the default extension appended, in lower case,
+// when the name has no extension and no file of exactly that name exists,
+// so "README" and "Makefile" stay as typed and "notes" becomes "notes.txt".
+QString withDefaultExtension(const QString &path, const QString &defaultExtension);

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -80,8 +81,8 @@ int QtUiServices::showFileDialog(CommonDialog &dialog, bool save)
         fd.setNameFilters(filters);
         fd.selectNameFilter(filters.first());
     }
-    if (!dialog.DefaultExt.isEmpty())
-        fd.setDefaultSuffix(dialog.DefaultExt);
+    if (!dialog.InitDir.isEmpty())
+        fd.setDirectory(dialog.InitDir);
     if (!dialog.FileName.isEmpty()) {
         const QFileInfo proposed(dialog.FileName);
         if (proposed.isAbsolute())
@@ -90,7 +91,8 @@ int QtUiServices::showFileDialog(CommonDialog &dialog, bool save)
     }
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
         return cdlCancel;
-    dialog.FileName = QDir::toNativeSeparators(fd.selectedFiles().constFirst());
+    // Qt's own default suffix would turn "README" into "README.TXT".
+    dialog.FileName = withDefaultExtension(fd.selectedFiles().constFirst(), dialog.DefaultExt);
     dialog.FileTitle = QFileInfo(dialog.FileName).fileName();
     return 0;
 }
@@ -136,13 +138,10 @@ QString QtUiServices::dateTimeText()
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + u' '
-           + locale.toString(now.time(), QLocale::LongFormat);
-}
-
-QString QtUiServices::programFolder()
-{
-    return QCoreApplication::applicationDirPath();
+    // The long time without the time zone's name ("t").
+    const QString timeFormat =
+        locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))).trimmed();
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), timeFormat);
 }
 
 void QtUiServices::endProgram()

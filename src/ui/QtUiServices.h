@@ -14,7 +14,6 @@ public:
     QStringList screenFonts() override;
     void setMousePointer(int pointer) override;
     QString dateTimeText() override;
-    QString programFolder() override;
     void endProgram() override;
     int showModal(QDialog &dialog) override;
 

@@ -50,7 +50,8 @@ struct CommonDialog
     QString FileName;   // proposed before showing, the chosen full path after
     QString FileTitle;  // the chosen file's name without its folder
     QString Filter;     // "desc|pattern|desc|pattern..."; the first pair is selected
-    QString DefaultExt; // appended to a typed name without extension
+    QString DefaultExt; // appended, in lower case, to a typed name that has no extension and names no file
+    QString InitDir;    // the folder shown first when FileName names none
     int Flags = 0;
 };
 
@@ -81,8 +82,6 @@ public:
 
     // The current date and time in the user's locale: short date, a blank, long time.
     virtual QString dateTimeText() = 0;
-
-    virtual QString programFolder() = 0;
 
     // Ends the program at once: no close requests, no prompts.
     virtual void endProgram() = 0;

@@ -22,6 +22,9 @@ public:
 
     // The frame's window: the parent of dialogs and tool windows.
     virtual QWidget *frameWindow() = 0;
+    // The frame's own caption, without the maximised editor's that the
+    // window title shows beside it.
+    virtual QString frameCaption() const = 0;
 
     // --- Editors ------------------------------------------------------------
     // The active editor, or nullptr when none is open.

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,7 +48,7 @@ frmMDI::frmMDI()
     m_area->setBackground(palette().brush(QPalette::Dark));
     layout->addWidget(m_area, 1);
     setCentralWidget(central);
-    connect(m_area, &QMdiArea::subWindowActivated, this, &frmMDI::updateMenuBar);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &frmMDI::editorActivated);
 
     m_menus = buildMenus(*this, *this, InFrame);
     updateMenuBar();
@@ -118,7 +117,8 @@ void frmMDI::createToolbar()
 void frmMDI::load()
 {
     show();
-    QDir::setCurrent(ui().programFolder());
+    // The current folder stays where the program was started: once
+    // installed, the program's own folder is not writable.
     m_editorStates = EditorTable();
     m_editors.clear();
     gEditors(1)->Tag = QStringLiteral("1");
@@ -313,6 +313,28 @@ void frmMDI::editorUnloaded(frmNotePad &editor)
     // The frame's own File menu, shown now, lists the recent files.
     RefreshRecentFileMenus(*this);
     updateMenuBar();
+}
+
+QString frmMDI::frameCaption() const
+{
+    return kFrameCaption;
+}
+
+void frmMDI::editorActivated()
+{
+    updateMenuBar();
+    if (frmNotePad *editor = ActiveForm())
+        CheckOutsideChange(*this, *editor);
+}
+
+void frmMDI::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from another program: the active editor's file may have changed.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (frmNotePad *editor = ActiveForm())
+            CheckOutsideChange(*this, *editor);
+    }
 }
 
 void frmMDI::updateMenuBar()

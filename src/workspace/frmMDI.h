@@ -29,6 +29,7 @@ public:
 
     // Host
     QWidget *frameWindow() override { return this; }
+    QString frameCaption() const override;
     frmNotePad *ActiveForm() const override;
     frmNotePad *OpenNewEditor(const QString &caption = QString()) override;
     frmNotePad *openDocumentEditor(const QString &caption) override;
@@ -54,6 +55,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createToolbar();
@@ -64,6 +66,9 @@ private:
     void setEditImagesVisible(bool visible);
     // Shows the menus of the active editor, or the frame's own when none is open.
     void updateMenuBar();
+    // An editor came to the front: its menus show, and a change another
+    // program made to its file is asked about.
+    void editorActivated();
 
     EditorTable m_editorStates;
     QList<QPointer<frmNotePad>> m_editors; // index slot - 1

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/FileStamp.h"
+#include "files/TextEncoding.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -30,6 +33,10 @@ public:
     // The file's path as chosen; the caption shows it in upper case, but file
     // names are case-sensitive here. Empty for a never-saved editor.
     QString FilePath;
+    // The encoding the text was read in and is saved in.
+    DocumentEncoding Encoding;
+    // The file as this editor last read or wrote it.
+    FileStamp DiskStamp;
 
     TextBox *Text1 = nullptr;
 

@@ -101,7 +101,7 @@ void tst_DocumentFile::sizeLimits()
     QFETCH(qint64, fileSize);
     QFETCH(qint64, memory);
     QFETCH(QString, refusal);
-    const QString message = documentTooLarge(QStringLiteral("/f.html"), documentNeedsForSize(fileSize), memory);
+    const QString message = documentTooLarge(QStringLiteral("/f.html"), documentNeedsForSize(fileSize, false), memory);
     if (refusal.isEmpty()) {
         QCOMPARE(message, QString());
     } else {
@@ -113,14 +113,16 @@ void tst_DocumentFile::sizeLimits()
 void tst_DocumentFile::contentDecidesWhatAFileNeeds()
 {
     // "€" is three UTF-8 bytes, "ü" two, "a" one.
-    QCOMPARE(documentNeedsForBytes("aaaa").textBytes, 4);
-    QCOMPARE(documentNeedsForBytes("\x80\xfc" "a").textBytes, 6);
-    QCOMPARE(documentNeedsForBytes("\x80\xfc" "a").memoryBytes, 3 * 3 + 3 * 6);
+    QCOMPARE(documentNeedsForText(4, u"aaaa").textBytes, 4);
+    QCOMPARE(documentNeedsForText(3, u"\u20ac\u00fca").textBytes, 6);
+    QCOMPARE(documentNeedsForText(3, u"\u20ac\u00fca").memoryBytes, 3 + 2 * 3 + 3 * 6);
+    // A character beyond the BMP is four, and two UTF-16 units.
+    QCOMPARE(documentNeedsForText(4, u"\U0001F600").textBytes, 4);
     // Judged by size alone the file would fit; its content does not.
-    const QByteArray euros(1000, '\x80');
-    const qint64 memory = documentNeedsForSize(euros.size()).memoryBytes;
-    QCOMPARE(documentTooLarge(QStringLiteral("e"), documentNeedsForSize(euros.size()), memory), QString());
-    QVERIFY(!documentTooLarge(QStringLiteral("e"), documentNeedsForBytes(euros), memory).isEmpty());
+    const QString euros(1000, QChar(0x20ac));
+    const qint64 memory = documentNeedsForSize(euros.size(), false).memoryBytes;
+    QCOMPARE(documentTooLarge(QStringLiteral("e"), documentNeedsForSize(euros.size(), false), memory), QString());
+    QVERIFY(!documentTooLarge(QStringLiteral("e"), documentNeedsForText(euros.size(), euros), memory).isEmpty());
 }
 
 void tst_DocumentFile::readDocumentFailures_data()

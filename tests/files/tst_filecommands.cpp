@@ -52,6 +52,7 @@ private slots:
     void diffLogCaptionSavesWithoutDialog();
     void writeFailureKeepsOldFileAndEditorState_data();
     void writeFailureKeepsOldFileAndEditorState();
+    void unencodableCharactersAskFirst_data();
     void unencodableCharactersAskFirst();
     void saveOntoAFullDisk();
     void refusesFilesTooLargeForAnEditor();
@@ -161,10 +162,10 @@ void tst_FileCommands::captionIsUpperCasePathButSaveUsesPathAsChosen()
 void tst_FileCommands::openFailures()
 {
     TestProgram p;
-    // A name without a file has no size to read.
+    // A name without a file is not remembered.
     p.ui.fileAnswers << path(QStringLiteral("none.txt"));
     menuItem(p.frame, "mnuFileOpen")->trigger();
-    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The file is too large to open."));
+    QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("Can't open file: ") + path(QStringLiteral("none.txt")));
     // A file that cannot be opened is still remembered.
     const QString folder = path(QStringLiteral("folder.htm"));
     QDir().mkpath(folder);
@@ -245,9 +246,8 @@ void tst_FileCommands::dialogFilterMemory()
 
 void tst_FileCommands::diffLogCaptionSavesWithoutDialog()
 {
+    QDir::setCurrent(m_dir.path());
     TestProgram p;
-    p.ui.folder = m_dir.path();
-    p.frame.load();
     frmNotePad *log = p.frame.OpenNewEditor(QStringLiteral("DiffLog.txt"));
     log->Text1->setText(QStringLiteral("child 0\r\nb\r\n"));
     menuItem(*log, "mnuFileSave")->trigger();
@@ -281,27 +281,46 @@ void tst_FileCommands::writeFailureKeepsOldFileAndEditorState()
     QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), QStringList{path(target)});
 }
 
+void tst_FileCommands::unencodableCharactersAskFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("written");
+    // One "?" a character, also for one beyond the BMP (two UTF-16 units).
+    QTest::newRow("No: one ? for each") << int(MsgBoxResult::No) << QByteArray("line one\r\nalpha ? and ?, ?");
+    QTest::newRow("Yes: UTF-8 instead") << int(MsgBoxResult::Yes)
+                                        << QByteArray("line one\r\nalpha \xce\xb1 and \xce\xb2, \xf0\x9f\x98\x80");
+    QTest::newRow("Cancel: nothing written") << int(MsgBoxResult::Cancel) << QByteArray("original");
+}
+
 void tst_FileCommands::unencodableCharactersAskFirst()
 {
+    QFETCH(int, answer);
+    QFETCH(QByteArray, written);
     TestProgram p;
     const QString file = path(QStringLiteral("greek.txt"));
     writeFile(file, "original");
     frmNotePad *editor = p.editor();
-    editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2"));
-    p.ui.fileAnswers << file << file;
-    p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
+    editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2, \U0001F600"));
+    p.ui.fileAnswers << file;
+    p.ui.msgBoxAnswers << answer;
     menuItem(*editor, "mnuFileSaveAs")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("\u03b1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("U+03B1")));
     QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("line 2")));
-    QCOMPARE(fileBytes(file), QByteArray("original"));
-    QVERIFY(p.frame.gEditorStates()[1].Modified);
-    QCOMPARE(editor->Caption(), QStringLiteral("Untitled"));
-
-    menuItem(*editor, "mnuFileSaveAs")->trigger();
-    QCOMPARE(fileBytes(file), QByteArray("line one\r\nalpha ? and ?"));
-    QVERIFY(!p.frame.gEditorStates()[1].Modified);
+    QCOMPARE(fileBytes(file), written);
+    const bool saved = answer != MsgBoxResult::Cancel;
+    QCOMPARE(p.frame.isModified(*editor), !saved);
+    QCOMPARE(editor->Caption(), saved ? file.toUpper() : QStringLiteral("Untitled"));
+    // Declined, nothing was written, so nothing is remembered.
+    QCOMPARE(recentCaptions(menuItems(p.frame, "mnuRecentFile")), saved ? QStringList{file} : QStringList());
+    if (answer == MsgBoxResult::Yes) {
+        // The editor stays UTF-8: the next save asks nothing.
+        editor->Text1->setSelText(QStringLiteral("\u00e4"));
+        menuItem(*editor, "mnuFileSave")->trigger();
+        QCOMPARE(p.ui.messages.size(), 1);
+        QCOMPARE(fileBytes(file), "\xc3\xa4" + written);
+    }
 }
 
 void tst_FileCommands::saveOntoAFullDisk()

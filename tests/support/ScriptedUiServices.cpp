@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 ScriptedUiServices::ScriptedUiServices()
-    : folder(QDir::currentPath())
 {
     setUiServices(this);
 }
@@ -68,11 +67,6 @@ void ScriptedUiServices::setMousePointer(int pointer)
 QString ScriptedUiServices::dateTimeText()
 {
     return now;
-}
-
-QString ScriptedUiServices::programFolder()
-{
-    return folder;
 }
 
 void ScriptedUiServices::endProgram()

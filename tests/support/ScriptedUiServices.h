@@ -42,7 +42,6 @@ public:
     QStringList fonts{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
                       QStringLiteral("DejaVu Serif")};
     QString now = QStringLiteral("13.12.26 01:02:03");
-    QString folder;
 
     QList<Message> messages;
     QList<FileDialogCall> fileDialogs;
@@ -58,7 +57,6 @@ public:
     QStringList screenFonts() override;
     void setMousePointer(int pointer) override;
     QString dateTimeText() override;
-    QString programFolder() override;
     void endProgram() override;
     int showModal(QDialog &dialog) override;
 

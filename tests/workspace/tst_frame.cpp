@@ -82,6 +82,8 @@ private slots:
 
 void tst_Frame::startsWithOneUntitledEditor()
 {
+    // The current folder stays where the program was started.
+    const QString startFolder = QDir::currentPath();
     TestProgram p(kScreenFonts);
     QCOMPARE(p.frame.gEditorStates().count(), 1);
     frmNotePad *editor = p.frame.ActiveForm();
@@ -90,7 +92,7 @@ void tst_Frame::startsWithOneUntitledEditor()
     QCOMPARE(editor->Tag, QStringLiteral("1"));
     QVERIFY(!p.frame.gEditorStates()[1].Modified);
     QCOMPARE(p.frame.findState().gSearchDirection, 1);
-    QCOMPARE(QDir::currentPath(), QDir(p.ui.folder).absolutePath());
+    QCOMPARE(QDir::currentPath(), startFolder);
     QCOMPARE(p.area()->subWindowList().size(), 1);
 }
 

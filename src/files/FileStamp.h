@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What a file on disk looked like when an editor last read or wrote it:
+// enough to notice that another program has changed, replaced or deleted it.
+struct FileStamp
+{
+    bool known = false;  // false until the editor has read or written the file
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The file as it is now; a symbolic link is followed.
+FileStamp fileStampOf(const QString &path);

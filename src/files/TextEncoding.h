@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The encodings a document is read and written in. Every file opens in one
+// of them so that saving it unchanged gives back the very same bytes.
+enum class TextEncoding { Utf8, Utf8Bom, Windows1252, Utf16LE, Utf16BE };
+
+// In the order menus list them, with their menu captions.
+QList<TextEncoding> allEncodings();
+QString encodingName(TextEncoding encoding);
+
+// What a file's bytes are, decided in this order: a UTF-8 byte-order mark;
+// a UTF-16 mark (LE or BE) on an even number of bytes; valid UTF-8 holding
+// at least one byte above 7F; else Windows-1252, which takes any bytes.
+// Pure ASCII is Windows-1252 with `ascii` set: any ASCII-compatible
+// encoding reads it alike, so its encoding is only decided when it is saved.
+struct DetectedEncoding
+{
+    TextEncoding encoding = TextEncoding::Windows1252;
+    bool ascii = false;
+};
+DetectedEncoding detectEncoding(QByteArrayView bytes);
+
+// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
+// U+10FFFF, no sequence cut off at the end.
+bool isValidUtf8(QByteArrayView bytes);
+
+// The text of bytes in `encoding`; a byte-order mark the encoding has is
+// not part of the text. Bytes that are not valid in it become U+FFFD, so
+// only a detected (or otherwise valid) encoding gives the bytes back.
+QString decodeText(QByteArrayView bytes, TextEncoding encoding);
+// The bytes of `text`, with the encoding's byte-order mark. A character
+// Windows-1252 cannot hold becomes one "?".
+QByteArray encodeText(QStringView text, TextEncoding encoding);
+
+// Index of the first UTF-16 unit of a character `encoding` cannot hold, or -1.
+qsizetype firstUnencodable(QStringView text, TextEncoding encoding);
+
+// The encoding a document declares for itself, looked for in its first
+// 1024 characters as browsers do: <meta charset>, the Content-Type meta
+// tag's charset=, or encoding= in a leading <?xml ... ?>. An XML document
+// without a declaration is UTF-8. Only UTF-8 and the names browsers read as
+// Windows-1252 (iso-8859-1, latin1, us-ascii, windows-1252) count.
+std::optional<TextEncoding> declaredEncoding(QStringView text, bool xmlDocument);
+
+// True for the file names of XML documents (.xml .xsl .xslt .xsd .svg .rss
+// .atom .xul .ui), and for any text starting with "<?xml".
+bool isXmlDocument(const QString &path, QStringView text);
+
+// An editor's encoding. Undecided for a new document and for one read as
+// pure ASCII: a save then takes the encoding the text declares, else
+// Windows-1252.
+struct DocumentEncoding
+{
+    TextEncoding encoding = TextEncoding::Windows1252;
+    bool decided = false;
+};
+
+// The encoding a save of `text` to `path` writes in.
+TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, const QString &path);
+
+// The question asked before `text` is saved to `path` in an encoding that
+// cannot hold some of its characters: it names the first one, its code
+// point and its line, and offers UTF-8 instead (Yes), one "?" for each such
+// character (No), or not saving (Cancel). Empty when every character fits.
+QString unencodableCharactersPrompt(QStringView text, const QString &path, TextEncoding encoding);
