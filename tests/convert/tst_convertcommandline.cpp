@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,7 @@ private slots:
     void reportsAFullStandardOutput_data();
     void reportsAFullStandardOutput();
     void refusesUndecodableFileName();
+    void writesAFileInAFolderThatTakesNoNewFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -339,6 +341,28 @@ void TestConvertCommandLine::refusesUndecodableFileName()
     const QString error = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(error.contains(QStringLiteral("is not valid in the system's encoding")), qPrintable(error));
     QVERIFY(!error.contains(QStringLiteral("No such file")));
+}
+
+void TestConvertCommandLine::writesAFileInAFolderThatTakesNoNewFile()
+{
+    // A user may write the file but not its folder, so no temporary file
+    // can stand beside it: the file is written over in place.
+    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as another user needs root and setpriv");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::ExeOther));
+    const QString file = writeFile(path(QStringLiteral("a.html")), "\tb\r\n");
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    QProcess process;
+    process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                              QStringLiteral("--clear-groups"), QStringLiteral(QUILLET_BINARY),
+                                              QStringLiteral("convert"), QStringLiteral("--in-place"), file});
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitCode() != 0 && process.readAllStandardError().contains("Permission denied"))
+        QSKIP("the program cannot be run as another user here");
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(fileBytes(file), QByteArray("b"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.html")});
 }
 
 QTEST_GUILESS_MAIN(TestConvertCommandLine)

@@ -5,11 +5,13 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,7 @@ private slots:
     void failedWriteKeepsTheTarget_data();
     void failedWriteKeepsTheTarget();
     void permissions();
+    void savesKeepWhatAFileIs();
     void sizeLimits_data();
     void sizeLimits();
     void contentDecidesWhatAFileNeeds();
@@ -78,6 +81,33 @@ void tst_DocumentFile::permissions()
     QVERIFY(writeFileAtomically(fresh, "new", QFile::ReadOwner | QFile::WriteOwner).ok);
     QCOMPARE(modeOf(fresh), mode_t(0600));
     QCOMPARE(fileBytes(fresh), QByteArray("new"));
+}
+
+void tst_DocumentFile::savesKeepWhatAFileIs()
+{
+    QTemporaryDir dir;
+    const QString target = writeFile(dir.filePath(QStringLiteral("target.html")), "old");
+    const QString link = dir.filePath(QStringLiteral("link.html"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(writeFileAtomically(link, "through the link").ok);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileBytes(target), QByteArray("through the link"));
+
+    // Every name of a file with hard links sees the new text.
+    const QString second = dir.filePath(QStringLiteral("second.html"));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    QVERIFY(writeFileAtomically(second, "both names").ok);
+    QCOMPARE(fileBytes(target), QByteArray("both names"));
+
+    if (geteuid() != 0)
+        QSKIP("giving a file away needs root");
+    const QString owned = writeFile(dir.filePath(QStringLiteral("owned.html")), "old");
+    QCOMPARE(chown(QFile::encodeName(owned).constData(), 4321, 4322), 0);
+    QVERIFY(writeFileAtomically(owned, "new").ok);
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(owned).constData(), &status), 0);
+    QCOMPARE(status.st_uid, uid_t(4321));
+    QCOMPARE(status.st_gid, gid_t(4322));
 }
 
 void tst_DocumentFile::sizeLimits_data()

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -394,13 +395,17 @@ void tst_FileCommands::closePromptAnswers()
     menuItem(p.frame, "mnuFileOpen")->trigger();
     frmNotePad *editor = p.editor();
     editor->Text1->setText(QStringLiteral("after"));
+    // A maximised editor puts its caption into the window title; the
+    // prompt's title stays the frame's own.
+    editor->subWindow()->showMaximized();
 
     p.ui.msgBoxAnswers << MsgBoxResult::Cancel;
     menuItem(*editor, "mnuFileClose")->trigger();
     QCOMPARE(p.ui.messages.last().prompt, QStringLiteral("The text in [") + file.toUpper()
                                                + QStringLiteral("] has changed.\r\nDo you want to save the changes?"));
     QCOMPARE(p.ui.messages.last().style, 51);
-    QCOMPARE(p.ui.messages.last().title, p.frame.windowTitle());
+    QCOMPARE(p.ui.messages.last().title,
+             QStringLiteral("Tarnwick Quillet - by the Quillet developers at Tarnwick Software"));
     QCOMPARE(p.editorCount(), 1);
     QVERIFY(p.frame.gEditorStates()[editor->slot()].Modified);
 

@@ -1,6 +1,7 @@
 #include "ui/FileFilter.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_FileFilter : public QObject
@@ -12,6 +13,8 @@ private slots:
     void translation();
     void caseBlindMatching_data();
     void caseBlindMatching();
+    void defaultExtension_data();
+    void defaultExtension();
 };
 
 void tst_FileFilter::translation_data()
@@ -65,6 +68,26 @@ void tst_FileFilter::caseBlindMatching()
         any = any || re.match(fileName).hasMatch();
     }
     QCOMPARE(any, matches);
+}
+
+void tst_FileFilter::defaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a new name gets it, in lower case") << QStringLiteral("notes") << QStringLiteral("notes.txt");
+    QTest::newRow("a name with an extension keeps it") << QStringLiteral("page.HTML") << QStringLiteral("page.HTML");
+    QTest::newRow("an existing file stays as typed") << QStringLiteral("README") << QStringLiteral("README");
+}
+
+void tst_FileFilter::defaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QFile readme(dir.filePath(QStringLiteral("README")));
+    QVERIFY(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    QCOMPARE(withDefaultExtension(dir.filePath(typed), QStringLiteral("TXT")), dir.filePath(chosen));
 }
 
 QTEST_GUILESS_MAIN(tst_FileFilter)
