@@ -1,7 +1,11 @@
-// Opening and saving a 50 MB Windows-1252 document, whole and step by step.
+// Opening and saving a 50 MB document, whole and step by step.
 //
 //   openFile / saveFile      LoadFileIntoNewEditor and SaveEditorText as the
-//                            program runs them (a real frame, one editor)
+//                            program runs them (a real frame, one editor), on
+//                            the Windows-1252 document (/0) and on the same
+//                            page in UTF-8 with a few characters beyond the
+//                            BMP (/1)
+//   detectUtf8               deciding the UTF-8 page's encoding
 //   the other entries        each step of those two on its own: reading,
 //                            decoding, UTF-8 conversion, handing the text to
 //                            Scintilla (setText keeps undo and the line index
@@ -11,13 +15,15 @@
 // Run (or bench/files/run_open_save.sh BUILD_DIR for everything):
 //      QT_QPA_PLATFORM=offscreen bench_openfile --benchmark_repetitions=5 \
 //          --benchmark_report_aggregates_only=true
-// With --write-sample PATH it only writes the sample document to PATH, for
-// timing `quillet PATH` from outside (see run_open_save.sh).
+// With --write-sample PATH (or --write-utf8-sample PATH) it only writes the
+// sample document to PATH, for timing `quillet PATH` from outside (see
+// run_open_save.sh).
 
 #include "support/GuiBenchMain.h"
 #include "files/CodePage.h"
 #include "files/DocumentFile.h"
 #include "files/FileCommands.h"
+#include "files/TextEncoding.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
@@ -50,15 +56,30 @@ QByteArray makeSample()
     return bytes;
 }
 
+// The same page in UTF-8, with an emoji in every thousandth line.
+QByteArray makeUtf8Sample()
+{
+    QByteArray bytes = decodeWindows1252(makeSample()).toUtf8();
+    const QByteArray line = "</tr>\r\n";
+    for (qsizetype at = bytes.indexOf(line), n = 0; at >= 0; at = bytes.indexOf(line, at + 1), ++n) {
+        if (n % 1000 == 0)
+            bytes.insert(at, "\xf0\x9f\x98\x80");
+    }
+    return bytes;
+}
+
 struct Sample
 {
     QTemporaryDir dir;
     QString path;
     QByteArray bytes;
+    qsizetype textLength;
 
-    Sample()
-        : path(dir.filePath(QStringLiteral("sample.html")))
-        , bytes(makeSample())
+    Sample(const char *name, const QByteArray &content)
+        : path(dir.filePath(QLatin1String(name)))
+        , bytes(content)
+        , textLength(detectEncoding(content).encoding == TextEncoding::Utf8 ? QString::fromUtf8(content).size()
+                                                                             : content.size())
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -66,10 +87,11 @@ struct Sample
     }
 };
 
-const Sample &sample()
+const Sample &sample(bool utf8 = false)
 {
-    static const Sample s;
-    return s;
+    static const Sample windows1252("sample.html", makeSample());
+    static const Sample utf8Page("sample-utf8.html", makeUtf8Sample());
+    return utf8 ? utf8Page : windows1252;
 }
 
 // A frame as the program starts it.
@@ -88,11 +110,12 @@ void closeEditor(frmMDI &frame, frmNotePad *editor)
 
 void openFile(benchmark::State &state)
 {
+    const Sample &page = sample(state.range(0) == 1);
     Frame f;
     for (auto _ : state) {
-        frmNotePad *editor = LoadFileIntoNewEditor(f.frame, sample().path);
+        frmNotePad *editor = LoadFileIntoNewEditor(f.frame, page.path);
         state.PauseTiming();
-        if (!editor || editor->Text1->textLength() != kSampleSize)
+        if (!editor || editor->Text1->textLength() != page.textLength)
             state.SkipWithError("the document did not arrive whole");
         else
             closeEditor(f.frame, editor);
@@ -102,16 +125,23 @@ void openFile(benchmark::State &state)
 
 void saveFile(benchmark::State &state)
 {
+    const Sample &page = sample(state.range(0) == 1);
     Frame f;
-    frmNotePad *editor = LoadFileIntoNewEditor(f.frame, sample().path);
-    const QString target = sample().dir.filePath(QStringLiteral("saved.html"));
+    frmNotePad *editor = LoadFileIntoNewEditor(f.frame, page.path);
+    const QString target = page.dir.filePath(QStringLiteral("saved.html"));
     for (auto _ : state) {
         if (SaveEditorText(f.frame, *editor, target) != SaveOutcome::Saved)
             state.SkipWithError("the save failed");
     }
     QFile saved(target);
-    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != sample().bytes)
+    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != page.bytes)
         state.SkipWithError("the saved bytes differ from the opened ones");
+}
+
+void detectUtf8(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detectEncoding(sample(true).bytes));
 }
 
 // --- The steps of opening -------------------------------------------------
@@ -238,8 +268,9 @@ void writeBytes(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(openFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(openFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(detectUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWithQtCodec)->Unit(benchmark::kMillisecond);
@@ -255,9 +286,10 @@ BENCHMARK(writeBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write-sample") == 0) {
+    const bool utf8 = argc == 3 && std::strcmp(argv[1], "--write-utf8-sample") == 0;
+    if (utf8 || (argc == 3 && std::strcmp(argv[1], "--write-sample") == 0)) {
         QFile file(QString::fromLocal8Bit(argv[2]));
-        const QByteArray bytes = makeSample();
+        const QByteArray bytes = utf8 ? makeUtf8Sample() : makeSample();
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
     }
     return runGuiBenchmarks(argc, argv);
