@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <optional>
+#include <span>
 #include <vector>
 
 IgnoreList::IgnoreList()
@@ -120,9 +121,9 @@ public:
             const int order = compareBytes(a.baseName, b.baseName);
             return order < 0 || (order == 0 && compareBytes(a.value, b.value) < 0);
         });
-        m_distinct = std::adjacent_find(m_pairs.cbegin(), m_pairs.cend(), [](const Pair &a, const Pair &b) {
-                         return a.baseName == b.baseName;
-                     }) == m_pairs.cend();
+        m_uniquePairs = std::adjacent_find(m_pairs.cbegin(), m_pairs.cend(), [](const Pair &a, const Pair &b) {
+                            return a.baseName == b.baseName && a.value == b.value;
+                        }) == m_pairs.cend();
 
         m_bytes.clear();
         append(child.name);
@@ -133,8 +134,9 @@ public:
     }
 
     QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), m_bytes.size()); }
-    // True when no two attributes share a base name (p:x beside q:x).
-    bool distinctBaseNames() const { return m_distinct; }
+    // False when two attributes agree in base name and (blanked) value,
+    // as p:x='1' beside q:x='1'.
+    bool uniquePairs() const { return m_uniquePairs; }
     qsizetype attributeCount() const { return m_pairs.size(); }
 
 private:
@@ -145,7 +147,7 @@ private:
     }
 
     Pairs m_pairs;
-    bool m_distinct = true;
+    bool m_uniquePairs = true;
     QVarLengthArray<char, 256> m_bytes;
 };
 
@@ -176,16 +178,69 @@ QByteArrayView nameOf(QByteArrayView key)
     return KeyReader(key).next();
 }
 
-Pairs pairsOf(QByteArrayView key)
+// The name and each base name and value end in a NUL.
+qsizetype attributeCountOf(QByteArrayView key)
 {
-    Pairs pairs;
-    KeyReader reader(key);
-    reader.next();
-    while (!reader.atEnd()) {
-        const QByteArrayView baseName = reader.next();
-        pairs.append(Pair{baseName, reader.next()});
+    return qsizetype(std::count(key.begin(), key.end(), '\0')) / 2;
+}
+
+// Equal attribute pairs of a key, gathered. A pair is the one view "base
+// name, NUL, value" inside the key; NUL sorts before every other byte, so
+// these views sort bytewise in the order the key holds its pairs.
+struct Run
+{
+    QByteArrayView pair;
+    qsizetype count;
+};
+
+using Runs = QVarLengthArray<Run, 16>;
+
+class RunReader
+{
+public:
+    explicit RunReader(QByteArrayView key)
+        : m_reader(key)
+    {
+        m_reader.next();
+        readPair();
     }
-    return pairs;
+
+    // False past the last run.
+    bool next(Run &run)
+    {
+        if (!m_havePair)
+            return false;
+        run = Run{m_pair, 0};
+        do {
+            ++run.count;
+            readPair();
+        } while (m_havePair && m_pair == run.pair);
+        return true;
+    }
+
+private:
+    void readPair()
+    {
+        m_havePair = !m_reader.atEnd();
+        if (m_havePair) {
+            const char *start = m_reader.next().data();
+            const QByteArrayView value = m_reader.next();
+            m_pair = QByteArrayView(start, value.data() + value.size());
+        }
+    }
+
+    KeyReader m_reader;
+    QByteArrayView m_pair;
+    bool m_havePair = false;
+};
+
+Runs runsOf(QByteArrayView key)
+{
+    Runs runs;
+    RunReader reader(key);
+    for (Run run; reader.next(run);)
+        runs.append(run);
+    return runs;
 }
 
 // Children of equal node name and attribute count.
@@ -197,18 +252,31 @@ QByteArray groupOf(QByteArrayView name, qsizetype attributeCount)
     return group;
 }
 
-// The number of attribute pairs of two children that agree: equal base names
-// and equal (or blanked) values. Every pair is tried, as in the plain loop.
-qint64 matchCount(const Pairs &pairs1, QByteArrayView key2)
+// Whether the pairs of attributes, one of each child, that agree (equal
+// base names, and equal or blanked values) number n, the attribute count
+// of both. Both sides are sorted, so one merge counts each two equal runs as
+// the product of their lengths; the count only grows, so it stops past n.
+bool matches(const Runs &runs1, qsizetype n, QByteArrayView key2)
 {
+    RunReader reader2(key2);
+    Run run2;
+    bool more2 = reader2.next(run2);
     qint64 count = 0;
-    for (const Pair &q : pairsOf(key2)) {
-        for (const Pair &p : pairs1) {
-            if (p.baseName == q.baseName && p.value == q.value)
-                ++count;
+    for (qsizetype i = 0; more2 && i < runs1.size();) {
+        const int order = compareBytes(runs1[i].pair, run2.pair);
+        if (order < 0) {
+            ++i;
+        } else if (order > 0) {
+            more2 = reader2.next(run2);
+        } else {
+            count += qint64(runs1[i].count) * run2.count;
+            if (count > n)
+                return false;
+            ++i;
+            more2 = reader2.next(run2);
         }
     }
-    return count;
+    return count == n;
 }
 
 // A set of distinct keys. The bytes live in large blocks that never move, so
@@ -353,7 +421,7 @@ public:
         qsizetype offset;
         qsizetype size;
         size_t hash;
-        bool distinct;
+        bool uniquePairs;
         qsizetype attributeCount;
     };
 
@@ -362,7 +430,7 @@ public:
     void add(const KeyBuilder &key)
     {
         const QByteArrayView bytes = key.bytes();
-        m_entries.append(Entry{m_bytes.size(), bytes.size(), KeySet::hashOf(bytes), key.distinctBaseNames(),
+        m_entries.append(Entry{m_bytes.size(), bytes.size(), KeySet::hashOf(bytes), key.uniquePairs(),
                                key.attributeCount()});
         m_bytes.append(bytes.data(), bytes.size());
     }
@@ -380,12 +448,89 @@ private:
     QVarLengthArray<char, 8192> m_bytes;
 };
 
-// File 2's root children, reduced to their keys. Two children whose base
-// names are distinct within each are equal exactly when their keys are equal:
-// each attribute then matches at most one of the other's. A child whose base
-// names repeat can match in ways a key cannot show (p:x and q:x both pairing
-// with one x), so it is compared pair by pair with the children of its node
-// name and attribute count.
+// File 2's children, by number, listed under attribute pairs: a sorted array
+// searched by halves, compact beside a hash of lists (24 bytes an entry).
+class PairIndex
+{
+public:
+    struct Entry
+    {
+        QByteArrayView pair;
+        quint32 times; // how often the child holds the pair
+        quint32 child;
+    };
+
+    // Lists each child of `keys` under each of its pairs.
+    void build(const QList<QByteArrayView> &keys)
+    {
+        for (qsizetype child = 0; child < keys.size(); ++child) {
+            RunReader reader(keys[child]);
+            for (Run run; reader.next(run);)
+                add(Entry{run.pair, quint32(run.count), quint32(child)});
+        }
+        sort();
+    }
+
+    void add(const Entry &entry) { m_entries.push_back(entry); }
+
+    void sort()
+    {
+        std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+            const int order = compareBytes(a.pair, b.pair);
+            return order < 0 || (order == 0 && a.times < b.times);
+        });
+    }
+
+    // The children that hold `pair`, at most `maxTimes` times.
+    std::span<const Entry> find(QByteArrayView pair, qsizetype maxTimes) const
+    {
+        const auto first = std::lower_bound(m_entries.cbegin(), m_entries.cend(), pair,
+                                            [](const Entry &entry, QByteArrayView p) {
+                                                return compareBytes(entry.pair, p) < 0;
+                                            });
+        auto last = first;
+        while (last != m_entries.cend() && last->pair == pair && last->times <= maxTimes)
+            ++last;
+        return std::span<const Entry>(first, last);
+    }
+
+    const std::vector<Entry> &entries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// File 2's children of one node name and attribute count, for what a key
+// lookup cannot decide. Each part is built when first needed.
+struct Group
+{
+    QList<QByteArrayView> repeating; // the children that repeat a pair
+    PairIndex anchors;               // each of them under one of its pairs
+    bool anchored = false;
+
+    QList<QByteArrayView> all;    // every child, once grouped
+    PairIndex postings;           // each of them under each of its pairs
+    std::vector<qint64> triedBy;  // per child of `all`: the child of file 1 that last tried it
+    bool posted = false;
+};
+
+// File 2's root children, reduced to their keys. Write M1 and M2 for the
+// multisets of pairs (base name, blanked value) of children c1 and c2 with n
+// attributes each. Their agreeing pairs number Σ M1(k)·M2(k) over pairs k,
+// so they are equal when Σ M2(k)·(M1(k) − 1) = 0, as n = Σ M2(k).
+// When neither repeats a pair, that holds exactly when the keys are equal:
+// one hash lookup, the common case. Otherwise a term is negative only for a
+// pair c1 lacks and positive only for a pair c1 repeats, so an equal c2
+// either holds a pair that c1 repeats, or has all its pairs among those c1
+// holds once (and then repeats one, or the keys would be equal).
+// The second kind is found by listing each child of file 2 that repeats a
+// pair under its pair held by the fewest of them, and looking up the pairs
+// c1 holds once. The first by listing every child under each of its pairs,
+// built only once a child of file 1 repeats a pair, and looking up the pairs
+// c1 repeats; a child holding such a pair so often that M1(k)·M2(k) alone
+// passes n is skipped, which spares the common case of both files repeating
+// an ignored id (id beside xml:id). Each candidate costs one merge of the
+// two keys' pairs.
 //
 // File 2 goes in with add() and finishAdding(); then file 1 with check() and
 // finishChecking(), which report the children without an equal in order.
@@ -412,8 +557,10 @@ public:
             m_keys.prefetchSlot(entry.hash);
         for (const KeyBatch::Entry &entry : m_batch.entries()) {
             const auto [stored, added] = m_keys.insert(m_batch.key(entry), entry.hash);
-            if (added && !entry.distinct)
-                m_repeated[groupOf(nameOf(stored), entry.attributeCount)].append(stored);
+            if (added && !entry.uniquePairs) {
+                m_groups[groupOf(nameOf(stored), entry.attributeCount)].repeating.append(stored);
+                m_anyRepeating = true;
+            }
         }
         m_batch.clear();
     }
@@ -444,74 +591,140 @@ private:
     bool hasEqual(const KeyBatch::Entry &entry)
     {
         const QByteArrayView key = m_batch.key(entry);
-        if (entry.distinct) {
+        if (entry.uniquePairs) {
             if (m_keys.contains(key, entry.hash))
                 return true;
-            return !m_repeated.isEmpty()
-                && anyMatches(key, entry.attributeCount,
-                              m_repeated.value(groupOf(nameOf(key), entry.attributeCount)));
-        }
-        if (!m_groups)
+            if (!m_anyRepeating)
+                return false;
+        } else if (!m_groupedAll) {
             groupAllKeys();
-        return anyMatches(key, entry.attributeCount, m_groups->value(groupOf(nameOf(key), entry.attributeCount)));
+        }
+        const auto group = m_groups.find(groupOf(nameOf(key), entry.attributeCount));
+        if (group == m_groups.end())
+            return false;
+        const Runs runs1 = runsOf(key);
+        const qsizetype n = entry.attributeCount;
+        return hasAnchoredEqual(*group, runs1, n) || (!entry.uniquePairs && hasPostedEqual(*group, runs1, n));
     }
 
-    static bool anyMatches(QByteArrayView key1, qsizetype attributeCount, const QList<QByteArrayView> &keys2)
+    // A child that repeats a pair and has all its pairs among those c1
+    // holds once is listed under one of them.
+    static bool hasAnchoredEqual(Group &group, const Runs &runs1, qsizetype n)
     {
-        const Pairs pairs1 = pairsOf(key1);
-        for (const QByteArrayView key2 : keys2) {
-            if (matchCount(pairs1, key2) == attributeCount)
-                return true;
+        if (group.repeating.isEmpty())
+            return false;
+        if (!group.anchored)
+            anchor(group);
+        for (const Run &run1 : runs1) {
+            if (run1.count > 1)
+                continue;
+            for (const PairIndex::Entry &entry : group.anchors.find(run1.pair, n)) {
+                if (matches(runs1, n, group.repeating[entry.child]))
+                    return true;
+            }
         }
         return false;
     }
 
-    // Needed only once a child of file 1 has repeated base names.
+    // The children holding a pair that c1 repeats; one holding several of
+    // them is tried once.
+    bool hasPostedEqual(Group &group, const Runs &runs1, qsizetype n)
+    {
+        if (!group.posted) {
+            group.postings.build(group.all);
+            group.triedBy.assign(size_t(group.all.size()), -1);
+            group.posted = true;
+        }
+        for (const Run &run1 : runs1) {
+            if (run1.count == 1)
+                continue;
+            for (const PairIndex::Entry &entry : group.postings.find(run1.pair, n / run1.count)) {
+                qint64 &triedBy = group.triedBy[size_t(entry.child)];
+                if (triedBy == m_position)
+                    continue;
+                triedBy = m_position;
+                if (matches(runs1, n, group.all[entry.child]))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Lists each child that repeats a pair under its pair held by the fewest
+    // of them, which keeps the lists looked through short.
+    static void anchor(Group &group)
+    {
+        PairIndex every;
+        every.build(group.repeating);
+        const std::vector<PairIndex::Entry> &entries = every.entries();
+        std::vector<size_t> holders(size_t(group.repeating.size()), std::numeric_limits<size_t>::max());
+        std::vector<PairIndex::Entry> rarest(size_t(group.repeating.size()));
+        for (size_t from = 0; from < entries.size();) {
+            size_t to = from + 1;
+            while (to < entries.size() && entries[to].pair == entries[from].pair)
+                ++to;
+            for (size_t i = from; i < to; ++i) {
+                const auto child = size_t(entries[i].child);
+                if (to - from < holders[child]) {
+                    holders[child] = to - from;
+                    rarest[child] = entries[i];
+                }
+            }
+            from = to;
+        }
+        for (const PairIndex::Entry &entry : rarest)
+            group.anchors.add(entry);
+        group.anchors.sort();
+        group.anchored = true;
+    }
+
+    // Needed only once a child of file 1 repeats a pair.
     void groupAllKeys()
     {
-        m_groups.emplace();
         m_keys.forEach([this](QByteArrayView key) {
-            (*m_groups)[groupOf(nameOf(key), pairsOf(key).size())].append(key);
+            m_groups[groupOf(nameOf(key), attributeCountOf(key))].all.append(key);
         });
+        m_groupedAll = true;
     }
 
     const IgnoreList &m_ignore;
     NodeExistenceResult &m_result;
     KeySet m_keys;
-    QHash<QByteArray, QList<QByteArrayView>> m_repeated; // by node name and count
-    std::optional<QHash<QByteArray, QList<QByteArrayView>>> m_groups;
+    QHash<QByteArray, Group> m_groups; // by node name and count
+    bool m_anyRepeating = false;
+    bool m_groupedAll = false;
     KeyBuilder m_builder;
     KeyBatch m_batch;
     qint64 m_position = 0;
 };
 
-bool opens(const QString &path)
-{
-    QFile file(path);
-    return !path.isEmpty() && !QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly);
-}
-
 } // namespace
 
 NodeExistenceResult compareNodeExistence(const QString &path1, const QString &path2, const IgnoreList &ignore)
 {
-    const auto nothing = [](const XmlChildView &) {};
-    // A file 1 that will not even open is told before file 2 is indexed.
-    if (!opens(path1))
-        return failed(readRootChildren(path1, nothing).error);
+    // Each file is opened once and read once, front to back, so either may
+    // be a pipe. A file 1 that will not open is told before file 2 is read.
+    QFile file1;
+    const XmlReadResult open1 = openXmlFile(path1, file1);
+    if (!open1.ok)
+        return failed(open1.error);
 
     // File 2 is indexed first so that file 1 can stream past it. File 1's
     // failures still take precedence, as if it had been loaded first.
     NodeExistenceResult result;
     ChildIndex index(ignore, result);
-    const XmlReadResult read2 = readRootChildren(path2, [&index](const XmlChildView &child) { index.add(child); });
+    QFile file2;
+    XmlReadResult read2 = openXmlFile(path2, file2);
+    if (read2.ok)
+        read2 = readRootChildren(file2, path2, [&index](const XmlChildView &child) { index.add(child); });
     if (!read2.ok) {
-        const XmlReadResult read1 = readRootChildren(path1, nothing);
+        const XmlReadResult read1 = readRootChildren(file1, path1, [](const XmlChildView &) {});
         return failed(read1.ok ? read2.error : read1.error);
     }
     index.finishAdding();
 
-    const XmlReadResult read1 = readRootChildren(path1, [&index](const XmlChildView &child) { index.check(child); });
+    const XmlReadResult read1 =
+        readRootChildren(file1, path1, [&index](const XmlChildView &child) { index.check(child); });
     if (!read1.ok)
         return failed(read1.error);
     index.finishChecking();

@@ -21,7 +21,7 @@ namespace {
 
 struct ReadState
 {
-    QFile *file = nullptr;
+    QIODevice *device = nullptr;
     const XmlChildVisitor *visit = nullptr;
     xmlParserCtxtPtr document = nullptr; // the outermost parser context
     int depth = 0;                       // elements open
@@ -281,7 +281,7 @@ xmlParserInputPtr refuseExternalLoad(const char *url, const char *, xmlParserCtx
 int readChunk(void *context, char *buffer, int length)
 {
     auto *state = static_cast<ReadState *>(context);
-    const qint64 n = state->file->read(buffer, length);
+    const qint64 n = state->device->read(buffer, length);
     if (n < 0) {
         state->readFailed = true;
         return -1;
@@ -358,19 +358,23 @@ QString XmlLoadError::oneLine() const
     return QStringLiteral("%1: %2").arg(path, reason);
 }
 
-XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit)
+XmlReadResult openXmlFile(const QString &path, QFile &file)
 {
     if (path.isEmpty())
         return failure(path, QStringLiteral("No file is chosen."));
     if (QFileInfo(path).isDir())
         return failure(path, QStringLiteral("This is a folder, not a file."));
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(path, QStringLiteral("The file cannot be opened: %1.").arg(file.errorString()));
+    return XmlReadResult{true, {}};
+}
 
+XmlReadResult readRootChildren(QIODevice &device, const QString &path, const XmlChildVisitor &visit)
+{
     xmlInitParser(); // once per process; later calls return at once
     ReadState state;
-    state.file = &file;
+    state.device = &device;
     state.visit = &visit;
     GlobalHooks hooks(state);
 
@@ -393,10 +397,17 @@ XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit
     xmlFreeParserCtxt(ctxt);
 
     if (state.readFailed)
-        return failure(path, QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+        return failure(path, QStringLiteral("The file cannot be read: %1.").arg(device.errorString()));
     if (state.failed)
         return failure(path, state.reason, state.line, state.column);
     if (!wellFormed)
         return failure(path, QStringLiteral("The file is not well-formed XML."));
     return XmlReadResult{true, {}};
+}
+
+XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit)
+{
+    QFile file;
+    const XmlReadResult opened = openXmlFile(path, file);
+    return opened.ok ? readRootChildren(file, path, visit) : opened;
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <span>
 
+class QFile;
+class QIODevice;
+
 // One attribute of a root child: its name without prefix and its value, in
 // UTF-8, entities expanded. Valid only during the visit.
 struct XmlAttributeView
@@ -52,6 +55,15 @@ using XmlChildVisitor = std::function<void(const XmlChildView &)>;
 // fixed total, past which the document is refused. When the result is not
 // ok, children visited before the failure are to be disregarded.
 XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit);
+
+// readRootChildren() in two steps, for a caller that must open files in one
+// order and read them in another. Opens `file` on `path` for reading; the
+// error tells why it cannot be (no path, a folder, the system's reason).
+XmlReadResult openXmlFile(const QString &path, QFile &file);
+
+// Streams the children from a device open for reading, front to back and
+// once, so the device may be a pipe. `path` names it in errors.
+XmlReadResult readRootChildren(QIODevice &device, const QString &path, const XmlChildVisitor &visit);
 
 // The total number of bytes that internal entities may expand to.
 inline constexpr qint64 kXmlEntityExpansionLimit = 10'000'000;

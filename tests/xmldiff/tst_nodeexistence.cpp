@@ -104,6 +104,17 @@ private slots:
             << root("<b p:x='1' q:x='1'/>") << root("<b x='1' y='2'/>") << QByteArray();
         QTest::newRow("repeated ignored base name")
             << root("<b p:id='1' q:id='2'/>") << root("<b id='3' name='4'/>") << QByteArray();
+        QTest::newRow("pair repeated in file 2, all its pairs among file 1's")
+            << root("<b p:x='1' q:x='2'/>") << root("<b r:x='1' s:x='1'/>") << QByteArray();
+        QTest::newRow("pair repeated in file 2, one not in file 1")
+            << root("<b p:x='1' q:x='2'/>") << root("<b r:x='3' s:x='3'/>") << report(0, "b");
+        QTest::newRow("pair repeated in file 1 makes up for one missing")
+            << root("<b p:x='1' q:x='1' r:x='2'/>") << root("<b p:x='1' q:x='3' r:x='2'/>") << QByteArray();
+        QTest::newRow("pair held twice on both sides makes up for two missing")
+            << root("<b p:x='1' q:x='1' r:x='2' s:x='3'/>") << root("<b p:x='1' q:x='1' r:x='5' s:x='6'/>")
+            << QByteArray();
+        QTest::newRow("pairs repeated on both sides, too many agree")
+            << root("<b p:x='1' q:x='1' r:x='2'/>") << root("<b p:x='1' q:x='2' r:x='2'/>") << report(0, "b");
         QTest::newRow("only the first level is compared, root names differ")
             << root("<b><x/></b>") << QByteArray("<other><b><y a='1'/></b></other>") << QByteArray();
         QTest::newRow("comment takes index 0, whitespace none")
@@ -254,19 +265,50 @@ private slots:
         QCOMPARE(empty.error.reason, QStringLiteral("No file is chosen."));
     }
 
-    // The fast comparison against the plain loop, on generated files that
-    // mix names, prefixes, attribute orders, repeated base names, ignore
-    // lists and near-copies.
+    // The fast comparison against the plain loop, on generated files. Each
+    // row draws children from its own names, prefixes, base names and
+    // values, and file 2 from near-copies of file 1's children and others.
+    void fastMatchesPlainLoop_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QList<QByteArray>>("prefixes");
+        QTest::addColumn<QList<QByteArray>>("baseNames");
+        QTest::addColumn<QList<QByteArray>>("values");
+        QTest::addColumn<QStringList>("ignores");
+        QTest::addColumn<int>("maxAttributes");
+        QTest::addColumn<int>("largeChildren");
+
+        QTest::newRow("mixed names, prefixes, orders and ignore lists")
+            << quint32(20261213) << QList<QByteArray>{"a", "b", "p:a", "q:a", "item"}
+            << QList<QByteArray>{"", "p:", "q:", "r:", "s:"} << QList<QByteArray>{"id", "objid", "x", "y", "ID"}
+            << QList<QByteArray>{"1", "2", "", "x y"}
+            << QStringList{IgnoreList::defaultText(), QString(), QStringLiteral("x"), QStringLiteral("id;x;y"),
+                           QStringLiteral("ID"), QStringLiteral(" objid ;; y")}
+            << 4 << 2000;
+        // Few names and values (x drawn twice as often as id), so children
+        // of one name and count crowd together and pairs repeat within a
+        // child: p:x='1' q:x='1'.
+        QTest::newRow("base names repeated across prefixes")
+            << quint32(7031) << QList<QByteArray>{"a", "b"}
+            << QList<QByteArray>{"", "p:", "q:", "r:", "s:", "u:", "v:"} << QList<QByteArray>{"x", "x", "id"}
+            << QList<QByteArray>{"1", "2"}
+            << QStringList{IgnoreList::defaultText(), QString(), QStringLiteral("x"), QStringLiteral("id;x")} << 7
+            << 600;
+    }
+
     void fastMatchesPlainLoop()
     {
-        QRandomGenerator random(20261213);
-        const QList<QByteArray> names{"a", "b", "p:a", "q:a", "item"};
-        const QList<QByteArray> prefixes{"", "p:", "q:", "r:", "s:"};
-        const QList<QByteArray> baseNames{"id", "objid", "x", "y", "ID"};
-        const QList<QByteArray> values{"1", "2", "", "x y"};
-        const QStringList ignores{IgnoreList::defaultText(), QString(), QStringLiteral("x"),
-                                  QStringLiteral("id;x;y"), QStringLiteral("ID"), QStringLiteral(" objid ;; y")};
+        QFETCH(quint32, seed);
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QList<QByteArray>, prefixes);
+        QFETCH(QList<QByteArray>, baseNames);
+        QFETCH(QList<QByteArray>, values);
+        QFETCH(QStringList, ignores);
+        QFETCH(int, maxAttributes);
+        QFETCH(int, largeChildren);
 
+        QRandomGenerator random(seed);
         const auto pick = [&random](const auto &list) { return list[random.bounded(qsizetype(list.size()))]; };
 
         // A child: a node text, or an element name with its attributes.
@@ -299,7 +341,7 @@ private slots:
                 break;
             }
             Child element{"<" + pick(names), {}};
-            const int count = random.bounded(5);
+            const int count = random.bounded(maxAttributes + 1);
             for (int i = 0; i < count; ++i) {
                 const QByteArray name = pick(prefixes) + pick(baseNames);
                 if (std::none_of(element.attributes.cbegin(), element.attributes.cend(),
@@ -327,7 +369,7 @@ private slots:
         // Mostly small files; a few large enough to make the index grow.
         for (int round = 0; round < 303; ++round) {
             QList<Child> children1;
-            const int count1 = round < 300 ? random.bounded(1, 30) : 2000;
+            const int count1 = round < 300 ? random.bounded(1, 30) : largeChildren;
             for (int i = 0; i < count1; ++i)
                 children1 << child();
             QList<Child> children2;

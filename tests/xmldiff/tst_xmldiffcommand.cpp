@@ -3,8 +3,14 @@
 #include "support/TestFiles.h"
 #include "xmldiff/NodeExistence.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,6 +134,75 @@ private slots:
         QCOMPARE(run.err, err);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.exitCode, 2);
+    }
+
+    // Each file is opened once and read front to back, so a named pipe or a
+    // shell's <(...) works as either file, also when file 2 fails and file 1
+    // must still be read to see whether its failure comes first.
+    void namedPipes_data()
+    {
+        QTest::addColumn<QByteArray>("file1");
+        QTest::addColumn<QByteArray>("file2");
+        QTest::addColumn<bool>("pipe1");
+        QTest::addColumn<bool>("pipe2");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<int>("failing"); // the file whose error is told, or 0
+
+        const QByteArray old = "<r><b x='1'/><c/></r>";
+        const QByteArray changed = "<r><c/><b x='2'/></r>";
+        const QByteArray broken = "<r>\n<b>\n</r>";
+        const QByteArray reported = "child 0\r\nb\r\n";
+        QTest::newRow("file 1") << old << changed << true << false << 1 << reported << 0;
+        QTest::newRow("file 2") << old << changed << false << true << 1 << reported << 0;
+        QTest::newRow("both files") << old << changed << true << true << 1 << reported << 0;
+        QTest::newRow("file 1 read after file 2 fails")
+            << old << broken << true << false << 2 << QByteArray() << 2;
+        QTest::newRow("file 1 fails after file 2 fails")
+            << broken << broken << true << false << 2 << QByteArray() << 1;
+    }
+
+    void namedPipes()
+    {
+        QFETCH(QByteArray, file1);
+        QFETCH(QByteArray, file2);
+        QFETCH(bool, pipe1);
+        QFETCH(bool, pipe2);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(int, failing);
+
+        // A writer blocks until the program opens its pipe, and is killed
+        // should the program never do so.
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<QProcess>> writers;
+        const auto source = [&](const QString &name, const QByteArray &content, bool pipe) {
+            const QString path = dir.filePath(name);
+            if (!pipe)
+                return writeFile(path, content);
+            if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+                qFatal("cannot make the named pipe %s", qPrintable(path));
+            const QStringList script{QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2\""),
+                                     QStringLiteral("sh"), QString::fromUtf8(content), path};
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(QStringLiteral("sh"), script);
+            return path;
+        };
+        const QString path1 = source(QStringLiteral("1.xml"), file1, pipe1);
+        const QString path2 = source(QStringLiteral("2.xml"), file2, pipe2);
+        const QuilletRun run = runCommand({path1, path2});
+        for (const auto &writer : writers) {
+            if (!writer->waitForFinished(5000))
+                writer->kill();
+        }
+
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        const QString failingPath = failing == 1 ? path1 : path2;
+        if (failing == 0)
+            QCOMPARE(run.err, QByteArray());
+        else
+            QVERIFY2(run.err.startsWith("quillet xml-diff: " + failingPath.toLocal8Bit() + ":3:"), run.err.constData());
     }
 
     void outputThatCannotBeWritten()
