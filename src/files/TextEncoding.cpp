@@ -1,6 +1,7 @@
 #include "files/TextEncoding.h"
 
 #include "files/CodePage.h"
+#include "workspace/DocumentLanguage.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -247,10 +248,7 @@ std::optional<TextEncoding> declaredEncoding(QStringView text, bool xmlDocument)
 
 bool isXmlDocument(const QString &path, QStringView text)
 {
-    static const QStringList xmlSuffixes = {QStringLiteral("xml"), QStringLiteral("xsl"), QStringLiteral("xslt"),
-                                            QStringLiteral("xsd"), QStringLiteral("svg"), QStringLiteral("rss"),
-                                            QStringLiteral("atom"), QStringLiteral("xul"), QStringLiteral("ui")};
-    return xmlSuffixes.contains(QFileInfo(path).suffix().toLower()) || text.startsWith(u"<?xml");
+    return languageFor(path, text) == DocumentLanguage::Xml;
 }
 
 TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, const QString &path)

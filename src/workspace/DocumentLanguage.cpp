@@ -1,0 +1,25 @@
+#include "workspace/DocumentLanguage.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+DocumentLanguage languageFor(const QString &path, QStringView text)
+{
+    static const QStringList html = {QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("xhtml"),
+                                     QStringLiteral("shtml"), QStringLiteral("php"), QStringLiteral("phtml")};
+    static const QStringList xml = {QStringLiteral("xml"), QStringLiteral("xsl"), QStringLiteral("xslt"),
+                                    QStringLiteral("xsd"), QStringLiteral("svg"), QStringLiteral("rss"),
+                                    QStringLiteral("atom"), QStringLiteral("xul"), QStringLiteral("ui")};
+    static const QStringList javaScript = {QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs"),
+                                           QStringLiteral("json")};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (html.contains(suffix))
+        return DocumentLanguage::Html;
+    if (xml.contains(suffix) || text.startsWith(u"<?xml"))
+        return DocumentLanguage::Xml;
+    if (suffix == u"css")
+        return DocumentLanguage::Css;
+    if (javaScript.contains(suffix))
+        return DocumentLanguage::JavaScript;
+    return DocumentLanguage::PlainText;
+}

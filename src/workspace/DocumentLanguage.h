@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The language an editor colours its text as, decided by the file name and,
+// for XML under any name, by the text's start.
+enum class DocumentLanguage { PlainText, Html, Xml, Css, JavaScript };
+
+DocumentLanguage languageFor(const QString &path, QStringView text);
