@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev libgl-dev
   libxml2-dev libxml2-utils libbenchmark-dev libx11-dev libxdamage-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  # installing and packaging: validators, the manual page, CPack's DEB generator
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()
