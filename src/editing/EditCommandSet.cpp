@@ -22,6 +22,12 @@ CommandSet editCommandSet()
         {.objectName = "mnuSearch", .caption = "&Search", .position = 30, .windows = InEditor},
     };
     set.items = {
+        {.menu = "mnuEdit", .objectName = "mnuEditUndo", .caption = "&Undo", .run = onEditor(UndoEdit),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Z), .windows = InEditor},
+        {.menu = "mnuEdit", .objectName = "mnuEditRedo", .caption = "&Redo", .run = onEditor(RedoEdit),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Y), .alternateShortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+         .windows = InEditor},
+        {.menu = "mnuEdit", .objectName = "mnuESep0", .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuEditCut", .caption = "Cu&t", .run = runs(CutSelection),
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_X), .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuEditCopy", .caption = "&Copy", .run = runs(CopySelection),
@@ -32,16 +38,18 @@ CommandSet editCommandSet()
          .shortcut = QKeySequence(Qt::Key_Delete), .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuESep1", .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuEditSelectAll", .caption = "Select &All", .run = runs(SelectAll),
-         .windows = InEditor},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_A), .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuEditTime", .caption = "Time/&Date", .run = [](Host &host, QAction &item) {
              if (frmNotePad *editor = commandEditor(host, item))
                  InsertTimeDate(*editor);
          },
          .windows = InEditor},
         {.menu = "mnuSearch", .objectName = "mnuSearchFind", .caption = "&Find", .run = onEditor(FindCommand),
-         .windows = InEditor},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .windows = InEditor},
         {.menu = "mnuSearch", .objectName = "mnuSearchFindNext", .caption = "Find &Next",
          .run = onEditor(FindNextCommand), .shortcut = QKeySequence(Qt::Key_F3), .windows = InEditor},
+        {.menu = "mnuSearch", .objectName = "mnuSearchGoToLine", .caption = "&Go to Line...",
+         .run = onEditor(GoToLine), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_G), .windows = InEditor},
     };
     set.toolbar = {
         {"imgCutButton", "Cut", "Cut", QRect(840, 0, 375, 330), CutSelection},

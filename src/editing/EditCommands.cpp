@@ -65,6 +65,35 @@ void SelectAll(Host &host)
     }
 }
 
+void UndoEdit(Host &, frmNotePad &editor)
+{
+    editor.Text1->undo();
+}
+
+void RedoEdit(Host &, frmNotePad &editor)
+{
+    editor.Text1->redo();
+}
+
+void GoToLine(Host &, frmNotePad &editor)
+{
+    TextBox *box = editor.Text1;
+    const int lines = box->lines();
+    const std::optional<QString> answer = ui().InputBox(QStringLiteral("Line number (1 to %1):").arg(lines),
+                                                        QStringLiteral("Go to Line"), QString::number(box->caretLine()));
+    if (!answer)
+        return;
+    bool ok = false;
+    const int line = answer->trimmed().toInt(&ok);
+    if (!ok || line < 1 || line > lines) {
+        ui().MsgBox(QStringLiteral("There is no line \"%1\": the text has lines 1 to %2.").arg(answer->trimmed()).arg(lines),
+                    MsgBoxStyle::Exclamation);
+        return;
+    }
+    box->setCursorPosition(line - 1, 0);
+    box->ensureLineVisible(line - 1);
+}
+
 void InsertTimeDate(frmNotePad &editor)
 {
     editor.Text1->setSelText(ui().dateTimeText());

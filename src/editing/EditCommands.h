@@ -19,3 +19,8 @@ void DeleteSelection(Host &host);
 void SelectAll(Host &host);
 // Replaces the editor's selection by the current date and time.
 void InsertTimeDate(frmNotePad &editor);
+// The text box's own undo history; a document just opened has none.
+void UndoEdit(Host &host, frmNotePad &editor);
+void RedoEdit(Host &host, frmNotePad &editor);
+// Asks for a line number and puts the caret at the start of that line.
+void GoToLine(Host &host, frmNotePad &editor);

@@ -81,12 +81,10 @@ std::optional<Tag> nextTag(QStringView text, qsizetype from)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml)
+// The tag `at` stands in or touches, when it can have a partner. It starts
+// at the last "<" up to `at`; a ">" in a quoted value does not end it.
+std::optional<Tag> pairableTagAt(QStringView text, qsizetype at, bool xml)
 {
-    // The tag `at` stands in or touches starts at the last "<" up to it; a
-    // ">" in a quoted value does not end the tag.
     qsizetype open = at < text.size() && text[at] == u'<' ? at : -1;
     if (open < 0 && at > 0)
         open = text.lastIndexOf(u'<', at - 1);
@@ -94,6 +92,21 @@ std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml)
         return std::nullopt;
     const std::optional<Tag> here = tagAt(text, open);
     if (!here || here->selfClosing || at > here->start + here->length || (!xml && isVoidElement(here->name)))
+        return std::nullopt;
+    return here;
+}
+
+} // namespace
+
+bool atPairableTag(QStringView text, qsizetype at, bool xml)
+{
+    return pairableTagAt(text, at, xml).has_value();
+}
+
+std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml)
+{
+    const std::optional<Tag> here = pairableTagAt(text, at, xml);
+    if (!here)
         return std::nullopt;
     const Qt::CaseSensitivity cs = xml ? Qt::CaseSensitive : Qt::CaseInsensitive;
 

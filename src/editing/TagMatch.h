@@ -20,3 +20,7 @@ struct TagPair
 // "<br>"), or when the partner is not in the text. Names compare in either
 // case in HTML, exactly in XML.
 std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml);
+
+// True when `at` stands in or touches a tag that may have a partner: a
+// cheap test on a small window before the search on a large one.
+bool atPairableTag(QStringView text, qsizetype at, bool xml);

@@ -57,22 +57,27 @@ CommandSet fileCommandSet()
     set.menus = {{.objectName = "mnuFile", .caption = "&File", .position = 10}};
     set.items = {
         {.menu = "mnuFile", .objectName = "mnuFileNew", .caption = "&New",
-         .run = [](Host &host, QAction &) { host.OpenNewEditor(); }},
+         .run = [](Host &host, QAction &) { host.OpenNewEditor(); }, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N)},
         {.menu = "mnuFile", .objectName = "mnuFileOpen", .caption = "&Open",
-         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); }, .windows = InFrame},
+         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O), .windows = InFrame},
         {.menu = "mnuFile", .objectName = "mnuFileOpen", .caption = "&Open...",
-         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); }, .windows = InEditor},
+         .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O), .windows = InEditor},
         {.menu = "mnuFile", .objectName = "mnuFileClose", .caption = "&Close",
          .run =
              [](Host &host, QAction &item) {
                  if (frmNotePad *editor = commandEditor(host, item))
                      editor->requestClose();
              },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_W), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileSave", .caption = "&Save", .run = onEditor(SaveCommand),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_S), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileSaveAs", .caption = "Save &As...", .run = onEditor(SaveAsCommand),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileBrowser", .caption = "View in &Browser",
+         .run = onEditor(ViewInBrowser), .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
          .windows = InEditor},
-        {.menu = "mnuFile", .objectName = "mnuFileSave", .caption = "&Save",
-         .run = onEditor(SaveCommand), .windows = InEditor},
-        {.menu = "mnuFile", .objectName = "mnuFileSaveAs", .caption = "Save &As...",
-         .run = onEditor(SaveAsCommand), .windows = InEditor},
         {.menu = "mnuFile", .objectName = "mnuFileReopenEncoding", .caption = "Reopen with &Encoding",
          .windows = InEditor, .fillSubmenu = [](Host &host, QMenu &menu) { fillEncodingMenu(host, menu, true); }},
         {.menu = "mnuFile", .objectName = "mnuFileSaveEncoding", .caption = "Save with Encodin&g",
@@ -93,6 +98,14 @@ CommandSet fileCommandSet()
         {"imgFileNewButton", "New File", "FileNew", QRect(0, 0, 360, 330), [](Host &host) { host.OpenNewEditor(); }},
         {"imgFileOpenButton", "Open File", "FileOpen", QRect(360, 0, 360, 330),
          [](Host &host) { OpenFileWithDialog(host, kWebFilter); }},
+    };
+    set.statusFields = {
+        {"lblEncoding", "Encoding",
+         [](Host &, frmNotePad &editor) {
+             // A declaration stands in the first 1024 characters.
+             return encodingName(saveEncoding(editor.Encoding, editor.Text1->textMid(0, 1024),
+                                              savePath(editor.Caption(), editor.FilePath)));
+         }},
     };
     return set;
 }

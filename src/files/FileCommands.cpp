@@ -6,12 +6,14 @@
 #include "files/SettingsStore.h"
 #include "ui/BusyCursor.h"
 #include "ui/UiServices.h"
+#include "workspace/DocumentLanguage.h"
 #include "workspace/Host.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -44,6 +46,7 @@ void bindToFile(Host &host, frmNotePad &editor, const QString &path, const Docum
     editor.FilePath = path;
     editor.Encoding = encoding;
     editor.DiskStamp = fileStampOf(path);
+    editor.Text1->setLanguage(languageFor(path, editor.Text1->textMid(0, 5)));
     host.setModified(editor, false);
 }
 
@@ -226,6 +229,35 @@ void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding)
 {
     editor.Encoding = DocumentEncoding{encoding, true};
     host.setModified(editor, true);
+}
+
+void ViewInBrowser(Host &host, frmNotePad &editor)
+{
+    QString shown = editor.FilePath;
+    if (shown.isEmpty()) {
+        const QString text = editor.Text1->Text();
+        const QString name = isUntitledCaption(editor.Caption()) ? QStringLiteral("untitled-%1.html").arg(editor.slot())
+                                                                 : QFileInfo(editor.Caption()).fileName();
+        shown = QDir(host.temporaryFolder()).filePath(name);
+        const WriteResult written =
+            writeFileAtomically(shown, encodeText(text, saveEncoding(editor.Encoding, text, shown)));
+        if (!written.ok) {
+            ui().MsgBox(QStringLiteral("Can't write the copy %1 for the browser: %2").arg(shown, written.error),
+                        MsgBoxStyle::Exclamation);
+            return;
+        }
+    } else if (host.isModified(editor)) {
+        const int answer = ui().MsgBox(QStringLiteral("The text in [%1] has changed.\r\n"
+                                                      "Save it before it is shown in the browser?")
+                                           .arg(editor.Caption()),
+                                       MsgBoxStyle::YesNoCancel + MsgBoxStyle::Question);
+        if (answer == MsgBoxResult::Cancel)
+            return;
+        if (answer == MsgBoxResult::Yes && SaveEditorText(host, editor, shown) != SaveOutcome::Saved)
+            return;
+    }
+    if (!ui().openUrl(QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath())))
+        ui().MsgBox(QStringLiteral("No browser could be started to show %1.").arg(shown), MsgBoxStyle::Exclamation);
 }
 
 void CheckOutsideChange(Host &host, frmNotePad &editor)

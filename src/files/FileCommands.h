@@ -50,6 +50,11 @@ void ReopenWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
 // The next save writes `encoding`; the editor counts as modified.
 void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
 
+// Shows the editor's document in the desktop's browser: the file, after
+// asking whether to save a changed text first, or for a never-saved text a
+// temporary copy in its encoding, removed when the program ends.
+void ViewInBrowser(Host &host, frmNotePad &editor);
+
 // Asks once about a change another program made to the editor's file since
 // the editor read or wrote it: a changed file may be reloaded, a deleted
 // one leaves the text marked modified.

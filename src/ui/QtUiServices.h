@@ -14,6 +14,9 @@ public:
     QStringList screenFonts() override;
     void setMousePointer(int pointer) override;
     QString dateTimeText() override;
+    std::optional<QString> InputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+    bool openUrl(const QUrl &url) override;
     void endProgram() override;
     int showModal(QDialog &dialog) override;
 

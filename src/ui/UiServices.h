@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QDialog;
+class QUrl;
 class QWidget;
 
 // Message-box styles and results, file-dialog flags and the other numbers the
@@ -82,6 +85,14 @@ public:
 
     // The current date and time in the user's locale: short date, a blank, long time.
     virtual QString dateTimeText() = 0;
+
+    // Asks for one line of text; nothing when the user cancelled.
+    virtual std::optional<QString> InputBox(const QString &prompt, const QString &title,
+                                            const QString &defaultText) = 0;
+
+    // Opens a URL with the program the user's desktop chooses (a file: URL
+    // in the default browser); false when none could be started.
+    virtual bool openUrl(const QUrl &url) = 0;
 
     // Ends the program at once: no close requests, no prompts.
     virtual void endProgram() = 0;

@@ -9,6 +9,8 @@
 class Host;
 class QAction;
 class QMenu;
+class QString;
+class frmNotePad;
 
 // Commands are declared once, in the folder that owns them; the frame's
 // menus, the editors' menus and the toolbar are built from the declarations.
@@ -37,6 +39,7 @@ struct MenuCommand
     // The item that was chosen comes along (a recent-file entry carries its path).
     std::function<void(Host &, QAction &)> run = {};
     QKeySequence shortcut = {};
+    QKeySequence alternateShortcut = {};
     unsigned windows = InBoth;
     bool checkable = false;
     // A list of `count` items of one name, captioned with the caption and
@@ -58,10 +61,20 @@ struct ToolbarCommand
     std::function<void(Host &)> run;
 };
 
+// A field of the frame's status bar, about the active editor. It shows,
+// and gives screen readers as its name, "label: value".
+struct StatusField
+{
+    const char *objectName;
+    const char *label; // "Position"
+    std::function<QString(Host &, frmNotePad &)> value; // "line 3, column 7"
+};
+
 // What one folder declares.
 struct CommandSet
 {
     QList<MenuDeclaration> menus;
     QList<MenuCommand> items;
     QList<ToolbarCommand> toolbar;
+    QList<StatusField> statusFields;
 };

@@ -15,11 +15,12 @@ DocumentLanguage languageFor(const QString &path, QStringView text)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (html.contains(suffix))
         return DocumentLanguage::Html;
-    if (xml.contains(suffix) || text.startsWith(u"<?xml"))
+    if (xml.contains(suffix))
         return DocumentLanguage::Xml;
     if (suffix == u"css")
         return DocumentLanguage::Css;
     if (javaScript.contains(suffix))
         return DocumentLanguage::JavaScript;
-    return DocumentLanguage::PlainText;
+    // Under any other name, a text that starts as XML is XML.
+    return text.startsWith(u"<?xml") ? DocumentLanguage::Xml : DocumentLanguage::PlainText;
 }

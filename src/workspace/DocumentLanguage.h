@@ -4,7 +4,7 @@
 #include <QStringView>
 
 // The language an editor colours its text as, decided by the file name and,
-// for XML under any name, by the text's start.
+// for a name that tells none, XML by the text's start.
 enum class DocumentLanguage { PlainText, Html, Xml, Css, JavaScript };
 
 DocumentLanguage languageFor(const QString &path, QStringView text);

@@ -66,8 +66,11 @@ public:
     virtual void setToolbarVisible(bool visible) = 0;
     // ArrangeMode: cascade, tile, or line up the icons of minimised editors.
     virtual void Arrange(int mode) = 0;
+    // A folder for the program's own temporary files, removed when it ends.
+    virtual QString temporaryFolder() = 0;
 
     // --- Events of the editor windows -----------------------------------------
     virtual void editorTextChanged(frmNotePad &editor) = 0;
+    virtual void editorCaretMoved(frmNotePad &editor) = 0;
     virtual void editorUnloaded(frmNotePad &editor) = 0;
 };

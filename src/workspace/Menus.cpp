@@ -35,7 +35,12 @@ void addItem(Host &host, QMenu &menu, const MenuCommand &item)
     for (int number = 1; number <= item.count; ++number) {
         QAction *action = menu.addAction(item.count > 1 ? caption + QString::number(number) : caption);
         action->setObjectName(name);
-        action->setShortcut(item.shortcut);
+        QList<QKeySequence> shortcuts;
+        for (const QKeySequence &shortcut : {item.shortcut, item.alternateShortcut}) {
+            if (!shortcut.isEmpty())
+                shortcuts << shortcut;
+        }
+        action->setShortcuts(shortcuts);
         action->setCheckable(item.checkable);
         action->setVisible(!item.hidden);
         if (item.run) {

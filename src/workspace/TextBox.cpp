@@ -1,13 +1,17 @@
 #include "workspace/TextBox.h"
 
-#include "ui/DesignFont.h"
+#include "editing/TagMatch.h"
+#include "workspace/SyntaxColouring.h"
 
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +23,11 @@ namespace {
 // copy of the whole text when a document is set), so those are asked for
 // only while an assistive technology listens.
 constexpr int kChangeEvents = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+// The indicator that marks a tag's partner.
+constexpr int kTagIndicator = 8;
+// How far from the caret a tag's partner is looked for, in characters each way.
+constexpr int kTagSearchReach = 32 * 1024;
 
 } // namespace
 
@@ -50,17 +59,28 @@ TextBox::TextBox(QWidget *parent)
     setUtf8(true);
     setEolMode(EolWindows); // Enter inserts CR LF
     setWrapMode(WrapNone);
-    setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
+    setMarginLineNumbers(0, true);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
+    // The scroll bar reaches the end of the longest line seen, as on a minified page.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    setBraceMatching(SloppyBraceMatch);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(0xf2, 0xf5, 0xfa));
+    SendScintilla(SCI_INDICSETSTYLE, kTagIndicator, INDIC_ROUNDBOX);
+    SendScintilla(SCI_INDICSETFORE, kTagIndicator, QColor(0x30, 0x60, 0xc0));
+    SendScintilla(SCI_INDICSETALPHA, kTagIndicator, 60L);
     // Positions are UTF-16 indexes; the line index converts them in O(log n).
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 
     // These keys belong to the editor's menu commands, not to Scintilla.
     QsciCommandSet *commands = standardCommands();
     for (const int key : {(Qt::CTRL | Qt::Key_X).toCombined(), (Qt::CTRL | Qt::Key_C).toCombined(),
-                          (Qt::CTRL | Qt::Key_V).toCombined(), int(Qt::Key_Delete)}) {
+                          (Qt::CTRL | Qt::Key_V).toCombined(), int(Qt::Key_Delete),
+                          (Qt::CTRL | Qt::Key_Z).toCombined(), (Qt::CTRL | Qt::Key_Y).toCombined(),
+                          (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), (Qt::CTRL | Qt::Key_A).toCombined()}) {
         while (QsciCommand *command = commands->boundTo(key)) {
             if (command->key() == key)
                 command->setKey(0);
@@ -69,7 +89,8 @@ TextBox::TextBox(QWidget *parent)
         }
     }
 
-    m_font = designFont(true);
+    // Code reads best in a fixed-pitch face; the Font menu offers the others.
+    m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(m_font);
 
     // QScintilla installs its accessibility factory in its own constructor;
@@ -81,7 +102,15 @@ TextBox::TextBox(QWidget *parent)
     }();
     Q_UNUSED(factoryInstalled);
     updateModEventMask();
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) { noteModification(type); });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length) { noteModification(position, type, length); });
+    connect(this, &QsciScintilla::cursorPositionChanged, this, &TextBox::caretMoved);
+    // After each change and caret move, once Scintilla has settled.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION))
+            updateViewMarks();
+    });
+    updateLineNumberWidth();
 }
 
 void TextBox::updateModEventMask()
@@ -93,10 +122,43 @@ void TextBox::updateModEventMask()
     SendScintilla(SCI_SETMODEVENTMASK, mask);
 }
 
-void TextBox::noteModification(int type)
+char TextBox::byteAt(long position) const
+{
+    if (position < 0 || position >= SendScintilla(SCI_GETLENGTH))
+        return 0;
+    return char(SendScintilla(SCI_GETCHARAT, position));
+}
+
+const LineEndCounts &TextBox::lineEnds() const
+{
+    countPendingInsertion();
+    return m_lineEnds;
+}
+
+// An insertion is announced before its bytes are in the text; they are
+// counted once they are, at the next edit or when the counts are asked for.
+void TextBox::countPendingInsertion() const
+{
+    if (m_pendingInsertion.length == 0)
+        return;
+    const auto [position, length] = m_pendingInsertion;
+    m_pendingInsertion = {};
+    const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    m_lineEnds.insert(byteAt(position - 1), QByteArrayView(data + position, length), byteAt(position + length));
+}
+
+void TextBox::noteModification(int position, int type, int length)
 {
     if (!(type & kChangeEvents))
         return;
+    countPendingInsertion();
+    if (type & SC_MOD_BEFOREINSERT) {
+        m_pendingInsertion = {position, length};
+    } else {
+        // The text is still as it was before the deletion.
+        const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        m_lineEnds.remove(byteAt(position - 1), QByteArrayView(data + position, length), byteAt(position + length));
+    }
     m_changePending = true;
     // A change made from outside our edits and events (a direct Scintilla
     // call) is reported as soon as control is back in the event loop.
@@ -109,6 +171,8 @@ void TextBox::reportChange()
     if (!m_changePending)
         return;
     m_changePending = false;
+    countPendingInsertion();
+    updateLineNumberWidth();
     emit changed();
 }
 
@@ -272,4 +336,98 @@ void TextBox::setFontName(const QString &family)
 {
     m_font.setFamily(family);
     setFont(m_font);
+    if (QsciLexer *current = lexer())
+        current->setFont(m_font);
+    m_lineNumberDigits = 0;
+    updateLineNumberWidth();
+}
+
+void TextBox::setLanguage(DocumentLanguage language)
+{
+    m_language = language;
+    setColouring(m_colouring);
+}
+
+void TextBox::setColouring(bool on)
+{
+    m_colouring = on;
+    QsciLexer *previous = lexer();
+    QsciLexer *next = on ? makeLexer(m_language, m_font, this) : nullptr;
+    setLexer(next);
+    delete previous;
+    if (!next)
+        setFont(m_font);
+    SendScintilla(SCI_INDICSETSTYLE, kTagIndicator, INDIC_ROUNDBOX);
+    updateViewMarks();
+}
+
+void TextBox::setLineNumbers(bool on)
+{
+    m_lineNumbers = on;
+    m_lineNumberDigits = 0;
+    updateLineNumberWidth();
+}
+
+void TextBox::updateLineNumberWidth()
+{
+    // Only when the number of digits changes: a key costs nothing here.
+    const int digits = m_lineNumbers ? std::max(2, int(QString::number(lines()).size())) : 0;
+    if (digits == m_lineNumberDigits)
+        return;
+    m_lineNumberDigits = digits;
+    setMarginWidth(0, digits > 0 ? QString(digits + 1, u'9') : QString());
+    if (digits == 0)
+        setMarginWidth(0, 0);
+}
+
+int TextBox::caretLine() const
+{
+    return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) + 1;
+}
+
+int TextBox::caretColumn() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, caret));
+    return int(SendScintilla(SCI_COUNTCHARACTERS, lineStart, caret)) + 1;
+}
+
+void TextBox::updateViewMarks()
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, kTagIndicator);
+    if (m_tagMarked) {
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+        m_tagMarked = false;
+    }
+    if (m_language != DocumentLanguage::Html && m_language != DocumentLanguage::Xml)
+        return;
+    // The partner of the tag at the caret, within reach of it; most keys
+    // are typed outside tags, and a small window tells.
+    const bool xml = m_language == DocumentLanguage::Xml;
+    const int caret = textIndex(SendScintilla(SCI_GETCURRENTPOS));
+    const int near = std::max(0, caret - 512);
+    if (!atPairableTag(textMid(near, 1024), caret - near, xml))
+        return;
+    const int from = std::max(0, caret - kTagSearchReach);
+    const std::optional<TagPair> pair = matchingTag(textMid(from, 2 * kTagSearchReach), caret - from, xml);
+    if (!pair)
+        return;
+    m_tagMarked = true;
+    for (const auto &[start, length] : {std::pair{pair->openStart, pair->openLength},
+                                        std::pair{pair->closeStart, pair->closeLength}}) {
+        const long begin = bytePosition(from + int(start));
+        SendScintilla(SCI_INDICATORFILLRANGE, begin, bytePosition(from + int(start + length)) - begin);
+    }
+}
+
+void TextBox::undo()
+{
+    ChangeScope scope(this);
+    QsciScintilla::undo();
+}
+
+void TextBox::redo()
+{
+    ChangeScope scope(this);
+    QsciScintilla::redo();
 }

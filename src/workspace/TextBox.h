@@ -1,5 +1,8 @@
 #pragma once
 
+#include "workspace/DocumentLanguage.h"
+#include "workspace/LineEndCounts.h"
+
 #include <Qsci/qsciscintilla.h>
 
 class QAccessibleInterface;
@@ -35,6 +38,24 @@ public:
     QString FontName() const;
     void setFontName(const QString &family);
 
+    // Colouring by QScintilla's lexer for the language, when switched on.
+    // Colouring never changes the text.
+    void setLanguage(DocumentLanguage language);
+    DocumentLanguage language() const { return m_language; }
+    void setColouring(bool on);
+    // A margin with line numbers, as wide as the line count needs.
+    void setLineNumbers(bool on);
+
+    // The caret's line and column, 1-based; columns count characters.
+    int caretLine() const;
+    int caretColumn() const;
+    // The kinds of line end the text holds, kept up to date with each edit.
+    const LineEndCounts &lineEnds() const;
+
+    // Undo and redo report their change like any other edit.
+    void undo() override;
+    void redo() override;
+
     // UTF-16 index <-> Scintilla byte position.
     long bytePosition(int index) const;
     int textIndex(long bytePosition) const;
@@ -42,6 +63,8 @@ public:
 signals:
     // After the text has changed: once per edit, key or other event.
     void changed();
+    // The caret or the selection moved.
+    void caretMoved();
 
 protected:
     bool event(QEvent *event) override;
@@ -53,11 +76,27 @@ private:
     void dropIdleAccessibleInterface();
     void replaceBytes(long from, long to, const QByteArray &utf8);
     QString bytesBetween(long from, long to) const;
-    void noteModification(int type);
+    void noteModification(int position, int type, int length);
+    void countPendingInsertion() const;
     void reportChange();
     void updateModEventMask();
+    char byteAt(long position) const;
+    void updateLineNumberWidth();
+    void updateViewMarks();
 
     QFont m_font;
+    DocumentLanguage m_language = DocumentLanguage::PlainText;
+    bool m_colouring = true;
+    bool m_lineNumbers = true;
+    int m_lineNumberDigits = 0;
+    bool m_tagMarked = false;
+    mutable LineEndCounts m_lineEnds;
+    struct Insertion
+    {
+        long position = 0;
+        long length = 0;
+    };
+    mutable Insertion m_pendingInsertion;
     int m_changeScopes = 0;
     bool m_changePending = false;
     int m_modEventMask = 0;

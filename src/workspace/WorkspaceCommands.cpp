@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceCommands.h"
 
+#include "files/SettingsStore.h"
 #include "ui/UiServices.h"
 #include "workspace/Host.h"
 #include "workspace/TextBox.h"
@@ -53,7 +54,40 @@ void fillWindowList(Host &host, QMenu &menu)
     }
 }
 
+const QString kViewSection = QStringLiteral("View");
+const QString kColouringKey = QStringLiteral("SyntaxColouring");
+const QString kLineNumbersKey = QStringLiteral("LineNumbers");
+
+// Both are on until the user switches them off.
+bool viewOption(const QString &key)
+{
+    return SettingsStore().ReadSetting(kViewSection, key) != u"0";
+}
+
+void setViewOption(Host &host, const QString &key, bool on)
+{
+    SettingsStore().WriteSetting(kViewSection, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    for (frmNotePad *editor : host.openEditors())
+        applyViewOptions(*editor->Text1);
+}
+
+void checkViewItems(QMenu &menu)
+{
+    for (QAction *item : menu.actions()) {
+        if (item->objectName() == u"mnuViewColouring")
+            item->setChecked(viewOption(kColouringKey));
+        else if (item->objectName() == u"mnuViewLineNumbers")
+            item->setChecked(viewOption(kLineNumbersKey));
+    }
+}
+
 } // namespace
+
+void applyViewOptions(TextBox &box)
+{
+    box.setColouring(viewOption(kColouringKey));
+    box.setLineNumbers(viewOption(kLineNumbersKey));
+}
 
 CommandSet workspaceCommandSet()
 {
@@ -67,11 +101,19 @@ CommandSet workspaceCommandSet()
                          item->setChecked(host.isToolbarVisible());
                  }
              }},
+        {.objectName = "mnuView", .caption = "&View", .position = 35, .windows = InEditor,
+         .aboutToShow = [](Host &, QMenu &menu) { checkViewItems(menu); }},
         {.objectName = "mnuWindow", .caption = "&Window", .position = 50, .windows = InEditor,
          .aboutToShow = fillWindowList},
         {.objectName = "mnuHelp", .caption = "&Help", .position = 60},
     };
     set.items = {
+        {.menu = "mnuView", .objectName = "mnuViewColouring", .caption = "Syntax &Colouring",
+         .run = [](Host &host, QAction &item) { setViewOption(host, kColouringKey, item.isChecked()); },
+         .windows = InEditor, .checkable = true},
+        {.menu = "mnuView", .objectName = "mnuViewLineNumbers", .caption = "&Line Numbers",
+         .run = [](Host &host, QAction &item) { setViewOption(host, kLineNumbersKey, item.isChecked()); },
+         .windows = InEditor, .checkable = true},
         // The item has flipped its own check mark when it was chosen.
         {.menu = "mnuOptions", .objectName = "mnuOptionsToolbar", .caption = "&Toolbar",
          .run = [](Host &host, QAction &item) { host.setToolbarVisible(item.isChecked()); }, .checkable = true},
@@ -85,6 +127,22 @@ CommandSet workspaceCommandSet()
          .run = [](Host &host, QAction &) { host.Arrange(ArrangeMode::ArrangeIcons); }, .windows = InEditor},
         {.menu = "mnuHelp", .objectName = "mnuHelpAbout", .caption = "&About",
          .run = [](Host &, QAction &) { ShowAboutBox(); }},
+    };
+    set.statusFields = {
+        {"lblPosition", "Position",
+         [](Host &, frmNotePad &editor) {
+             return QStringLiteral("line %1, column %2").arg(editor.Text1->caretLine()).arg(editor.Text1->caretColumn());
+         }},
+        {"lblLineEnds", "Line ends",
+         [](Host &, frmNotePad &editor) {
+             // A text without line ends gets what Enter inserts.
+             const QString name = editor.Text1->lineEnds().name();
+             return name.isEmpty() ? QStringLiteral("CR LF") : name;
+         }},
+        {"lblModified", "Modified",
+         [](Host &host, frmNotePad &editor) {
+             return host.isModified(editor) ? QStringLiteral("yes") : QStringLiteral("no");
+         }},
     };
     return set;
 }

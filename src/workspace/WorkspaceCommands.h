@@ -2,8 +2,14 @@
 
 #include "workspace/Command.h"
 
-// The Options, Window and Help menus: the toolbar switch, the font list,
-// window arrangement and the window list, and the About box.
+class TextBox;
+
+// The View, Options, Window and Help menus: colouring and line numbers, the
+// toolbar switch, the font list, window arrangement and the window list, and
+// the About box; the status bar's position, line ends and modified fields.
 CommandSet workspaceCommandSet();
+
+// A new text box takes the View menu's choices, which the settings store keeps.
+void applyViewOptions(TextBox &box);
 
 void ShowAboutBox();

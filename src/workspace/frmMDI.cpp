@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -52,8 +53,10 @@ frmMDI::frmMDI()
 
     m_menus = buildMenus(*this, *this, InFrame);
     updateMenuBar();
+    createStatusBar();
 
-    resize(twipsToPixels(11880, this), twipsToPixels(7305, this) + menuBar()->sizeHint().height());
+    resize(twipsToPixels(11880, this),
+           twipsToPixels(7305, this) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(twipsToPixels(915, this), twipsToPixels(2205, this));
 }
 
@@ -99,6 +102,8 @@ void frmMDI::createToolbar()
             } else {
                 auto *button = new QPushButton(caption, m_toolbar);
                 button->setObjectName(name);
+                // The keyboard stays with the document after a click.
+                button->setFocusPolicy(Qt::NoFocus);
                 connect(button, &QPushButton::clicked, this, [this, run = command.run] { run(*this); });
                 control = button;
             }
@@ -112,6 +117,54 @@ void frmMDI::createToolbar()
     m_bytes = new QLabel(QStringLiteral("Bytes:"), m_toolbar);
     m_bytes->setObjectName(QStringLiteral("frmBytes"));
     m_bytes->setGeometry(twipsRect(5880, 120, 5175, 255, this));
+}
+
+void frmMDI::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    for (const CommandSet &set : commandSets()) {
+        for (const StatusField &field : set.statusFields) {
+            auto *label = new QLabel(bar);
+            label->setObjectName(QLatin1String(field.objectName));
+            label->setTextFormat(Qt::PlainText);
+            bar->addPermanentWidget(label);
+            m_statusFields.append({field, label});
+        }
+    }
+    updateStatus();
+}
+
+void frmMDI::scheduleStatusUpdate()
+{
+    if (m_statusPending)
+        return;
+    m_statusPending = true;
+    QMetaObject::invokeMethod(this, &frmMDI::updateStatus, Qt::QueuedConnection);
+}
+
+void frmMDI::updateStatus()
+{
+    m_statusPending = false;
+    frmNotePad *editor = ActiveForm();
+    for (const auto &[field, label] : std::as_const(m_statusFields)) {
+        const QString text = editor ? QStringLiteral("%1: %2").arg(QLatin1String(field.label), field.value(*this, *editor))
+                                    : QString();
+        label->setText(text);
+        label->setAccessibleName(editor ? text : QLatin1String(field.label));
+    }
+}
+
+void frmMDI::editorCaretMoved(frmNotePad &)
+{
+    scheduleStatusUpdate();
+}
+
+QString frmMDI::temporaryFolder()
+{
+    if (!m_temporaryFolder)
+        m_temporaryFolder = std::make_unique<QTemporaryDir>();
+    return m_temporaryFolder->path();
 }
 
 void frmMDI::load()
@@ -234,6 +287,7 @@ void frmMDI::setModified(frmNotePad &editor, bool modified)
     const int slot = editor.slot();
     if (slot >= 1 && slot <= m_editorStates.count())
         m_editorStates[slot].Modified = modified;
+    scheduleStatusUpdate();
 }
 
 void frmMDI::Arrange(int mode)
@@ -313,6 +367,7 @@ void frmMDI::editorUnloaded(frmNotePad &editor)
     // The frame's own File menu, shown now, lists the recent files.
     RefreshRecentFileMenus(*this);
     updateMenuBar();
+    scheduleStatusUpdate();
 }
 
 QString frmMDI::frameCaption() const
@@ -323,6 +378,7 @@ QString frmMDI::frameCaption() const
 void frmMDI::editorActivated()
 {
     updateMenuBar();
+    scheduleStatusUpdate();
     if (frmNotePad *editor = ActiveForm())
         CheckOutsideChange(*this, *editor);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "workspace/Command.h"
 #include "workspace/Host.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class ImageButton;
 class QLabel;
@@ -48,6 +53,8 @@ public:
     void setToolbarVisible(bool visible) override;
     void Arrange(int mode) override;
     void editorTextChanged(frmNotePad &editor) override;
+    void editorCaretMoved(frmNotePad &editor) override;
+    QString temporaryFolder() override;
     void editorUnloaded(frmNotePad &editor) override;
 
     // Set when closing the last editor hid the Cut, Copy and Paste images.
@@ -59,6 +66,10 @@ protected:
 
 private:
     void createToolbar();
+    void createStatusBar();
+    // The status bar follows the active editor, once the current event is done.
+    void scheduleStatusUpdate();
+    void updateStatus();
     // The editor window of a slot, created (and shown) when the slot holds none.
     frmNotePad *gEditors(int slot);
     // AllocateEditorSlot, telling the user when every slot is open (then 0).
@@ -81,5 +92,8 @@ private:
     QList<ImageButton *> m_editImages; // Cut, Copy, Paste
     QLabel *m_bytes = nullptr;
     QMdiArea *m_area = nullptr;
+    QList<QPair<StatusField, QLabel *>> m_statusFields;
+    bool m_statusPending = false;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     QList<QMenu *> m_menus; // the frame's own, shown while no editor is open
 };

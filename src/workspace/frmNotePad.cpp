@@ -5,6 +5,7 @@
 #include "workspace/Host.h"
 #include "workspace/Menus.h"
 #include "workspace/TextBox.h"
+#include "workspace/WorkspaceCommands.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -19,6 +20,8 @@ frmNotePad::frmNotePad(Host &host)
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     connect(Text1, &TextBox::changed, this, [this] { m_host.editorTextChanged(*this); });
+    connect(Text1, &TextBox::caretMoved, this, [this] { m_host.editorCaretMoved(*this); });
+    applyViewOptions(*Text1);
 
     // The shortcuts work through the frame's menu bar, which holds only the
     // active editor's menus, so each key reaches the active editor alone.

@@ -74,6 +74,18 @@ void ScriptedUiServices::endProgram()
     ++endProgramCalls;
 }
 
+std::optional<QString> ScriptedUiServices::InputBox(const QString &prompt, const QString &, const QString &)
+{
+    inputPrompts << prompt;
+    return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
+}
+
+bool ScriptedUiServices::openUrl(const QUrl &url)
+{
+    openedUrls << url;
+    return true;
+}
+
 int ScriptedUiServices::showModal(QDialog &dialog)
 {
     modalDialogs.append(dialog.objectName());

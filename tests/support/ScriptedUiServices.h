@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -34,6 +35,13 @@ public:
     QQueue<int> msgBoxAnswers;
     // Paths chosen in the next file dialogs; an empty path cancels.
     QQueue<QString> fileAnswers;
+    // Answers of the next input boxes; nothing cancels. With none queued
+    // the box is cancelled.
+    QQueue<std::optional<QString>> inputAnswers;
+    QStringList inputPrompts;
+    // URLs opened in the desktop's programs.
+    QList<QUrl> openedUrls;
+
     // Scripts run against the next modal dialogs; the script's return value
     // is the dialog's result. With none queued the dialog is rejected.
     QQueue<std::function<int(QDialog &)>> modalScripts;
@@ -57,6 +65,9 @@ public:
     QStringList screenFonts() override;
     void setMousePointer(int pointer) override;
     QString dateTimeText() override;
+    std::optional<QString> InputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+    bool openUrl(const QUrl &url) override;
     void endProgram() override;
     int showModal(QDialog &dialog) override;
 

@@ -417,20 +417,26 @@ void tst_Frame::editorMenuItems_data()
         QTest::newRow(item) << QString::fromLatin1(menu) << QString::fromLatin1(item)
                             << QString::fromLatin1(caption) << key;
     };
-    row("mnuFile", "mnuFileNew", "&New");
-    row("mnuFile", "mnuFileOpen", "&Open...");
-    row("mnuFile", "mnuFileClose", "&Close");
-    row("mnuFile", "mnuFileSave", "&Save");
-    row("mnuFile", "mnuFileSaveAs", "Save &As...");
+    row("mnuFile", "mnuFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
+    row("mnuFile", "mnuFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    row("mnuFile", "mnuFileClose", "&Close", QKeySequence(Qt::CTRL | Qt::Key_W));
+    row("mnuFile", "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    row("mnuFile", "mnuFileSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    row("mnuFile", "mnuFileBrowser", "View in &Browser", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     row("mnuFile", "mnuFileExit", "E&xit");
+    row("mnuEdit", "mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    row("mnuEdit", "mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y));
     row("mnuEdit", "mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
     row("mnuEdit", "mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
     row("mnuEdit", "mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
     row("mnuEdit", "mnuEditDelete", "De&lete", QKeySequence(Qt::Key_Delete));
-    row("mnuEdit", "mnuEditSelectAll", "Select &All");
+    row("mnuEdit", "mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
     row("mnuEdit", "mnuEditTime", "Time/&Date");
-    row("mnuSearch", "mnuSearchFind", "&Find");
+    row("mnuSearch", "mnuSearchFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F));
     row("mnuSearch", "mnuSearchFindNext", "Find &Next", QKeySequence(Qt::Key_F3));
+    row("mnuSearch", "mnuSearchGoToLine", "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G));
+    row("mnuView", "mnuViewColouring", "Syntax &Colouring");
+    row("mnuView", "mnuViewLineNumbers", "&Line Numbers");
     row("mnuOptions", "mnuOptionsToolbar", "&Toolbar");
     row("mnuWindow", "mnuWindowCascade", "&Cascade");
     row("mnuWindow", "mnuWindowTile", "&Tile");
@@ -461,7 +467,7 @@ void tst_Frame::editorMenuItems()
     QStringList titles;
     for (QMenu *m : editor->menus())
         titles << m->title();
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "&Options", "&Window", "&Help"}));
     QCOMPARE(menuOf(*editor, "mnuFont")->title(), QStringLiteral("&Font"));
     QCOMPARE(menuItems(*editor, "mnuRecentFile").size(), 6);
     QVERIFY(menuItems(*editor, "mnuRecentFile")[0]->isSeparator());

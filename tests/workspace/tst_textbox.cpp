@@ -1,6 +1,11 @@
 #include "files/CodePage.h"
 #include "support/TestMain.h"
+#include "workspace/SyntaxColouring.h"
 #include "workspace/TextBox.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QRandomGenerator>
 
 #include <QSignalSpy>
 
@@ -22,6 +27,9 @@ private slots:
     void changeReportedOnceAfterEachEdit();
     void directScintillaEditIsReported();
     void loadTextKeepsPositionsAndForgetsUndo();
+    void lineEndsFollowEveryEdit();
+    void coloursAreReadable();
+    void caretLineAndColumn();
 };
 
 void tst_TextBox::keepsTextExactly_data()
@@ -45,10 +53,16 @@ void tst_TextBox::keepsTextExactly_data()
 void tst_TextBox::keepsTextExactly()
 {
     QFETCH(QString, text);
-    TextBox box;
-    box.setText(text);
-    QCOMPARE(box.Text(), text);
-    QCOMPARE(box.textLength(), text.size());
+    // Colouring never changes the text, whatever the lexer.
+    for (const DocumentLanguage language : {DocumentLanguage::PlainText, DocumentLanguage::Html,
+                                            DocumentLanguage::Xml, DocumentLanguage::Css,
+                                            DocumentLanguage::JavaScript}) {
+        TextBox box;
+        box.setLanguage(language);
+        box.setText(text);
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.textLength(), text.size());
+    }
 }
 
 void tst_TextBox::positionsAreUtf16Units_data()
@@ -194,9 +208,10 @@ void tst_TextBox::directScintillaEditIsReported()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(box.Text(), QStringLiteral("direct"));
 
-    // Undo through Scintilla's own key is an edit like any other.
+    // Undo through Scintilla's own key (Ctrl+Z belongs to the Edit menu) is
+    // an edit like any other.
     spy.clear();
-    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Backspace, Qt::AltModifier);
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(box.Text(), QString());
@@ -214,6 +229,55 @@ void tst_TextBox::loadTextKeepsPositionsAndForgetsUndo()
     box.setSelLength(3);
     QCOMPARE(box.SelText(), QStringLiteral("y\nz"));
     QVERIFY(!box.isUndoAvailable());
+}
+
+void tst_TextBox::lineEndsFollowEveryEdit()
+{
+    // Random edits made mostly of CR and LF, so pairs meet and part at the
+    // edges of every edit; the kept counts must equal a full recount.
+    TextBox box;
+    box.setText(QStringLiteral("a\r\nb\rc\n"));
+    QRandomGenerator random(12345);
+    const QStringList pieces = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("x")};
+    for (int step = 0; step < 400; ++step) {
+        const int length = box.textLength();
+        const int start = int(random.bounded(length + 1));
+        box.setSelStart(start);
+        if (random.bounded(2) == 0 && length > 0) {
+            box.setSelLength(1 + int(random.bounded(3)));
+            box.setSelText(QString());
+        } else {
+            box.setSelText(pieces[int(random.bounded(qsizetype(pieces.size())))]);
+        }
+        LineEndCounts recount;
+        recount.reset(box.Text().toUtf8());
+        QCOMPARE(box.lineEnds().crlf, recount.crlf);
+        QCOMPARE(box.lineEnds().lf, recount.lf);
+        QCOMPARE(box.lineEnds().cr, recount.cr);
+    }
+    box.loadText(QStringLiteral("1\n2\n"));
+    QCOMPARE(box.lineEnds().name(), QStringLiteral("LF"));
+}
+
+void tst_TextBox::coloursAreReadable()
+{
+    for (const DocumentLanguage language : {DocumentLanguage::Html, DocumentLanguage::Xml, DocumentLanguage::Css,
+                                            DocumentLanguage::JavaScript}) {
+        std::unique_ptr<QsciLexer> lexer(makeLexer(language, QFont(), nullptr));
+        for (const int style : lexerStyles(*lexer)) {
+            QVERIFY2(contrastRatio(lexer->color(style), lexer->paper(style)) >= 4.5,
+                     qPrintable(QStringLiteral("%1 style %2").arg(QLatin1String(lexer->language())).arg(style)));
+        }
+    }
+}
+
+void tst_TextBox::caretLineAndColumn()
+{
+    TextBox box;
+    box.setText(QStringLiteral("ab\r\n\U0001F600cd\n"));
+    box.setSelStart(7); // after the emoji and "c"
+    QCOMPARE(box.caretLine(), 2);
+    QCOMPARE(box.caretColumn(), 3); // the emoji is one character
 }
 
 QUILLET_GUI_TEST_MAIN(tst_TextBox)

@@ -1,0 +1,198 @@
+#include "files/FileCommands.h"
+#include "files/SettingsStore.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+#include "support/TestProgram.h"
+#include "workspace/TextBox.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+// What the editing view adds: colouring, line numbers, the status bar, the
+// keys and commands of every desktop editor.
+class tst_EditorView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void languageFollowsTheFileName_data();
+    void languageFollowsTheFileName();
+    void colouringSwitchIsRemembered();
+    void statusBarTellsAboutTheActiveEditor();
+    void goToLine();
+    void undoAfterOpeningHasNothingToUndo();
+    void viewInBrowser_data();
+    void viewInBrowser();
+    void untitledViewedThroughATemporaryCopy();
+    void toolbarButtonsLeaveTheFocusInTheText();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void tst_EditorView::init()
+{
+    QFile::remove(SettingsStore().fileName());
+}
+
+void tst_EditorView::languageFollowsTheFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("lexer"); // empty: plain text
+    QTest::newRow("PHP") << QStringLiteral("a.php") << QByteArray("<?php echo 1; ?>") << QStringLiteral("HTML");
+    QTest::newRow("XML by name") << QStringLiteral("a.svg") << QByteArray("<svg/>") << QStringLiteral("XML");
+    QTest::newRow("XML by its start") << QStringLiteral("a.txt") << QByteArray("<?xml version='1.0'?><r/>")
+                                      << QStringLiteral("XML");
+    QTest::newRow("CSS") << QStringLiteral("a.css") << QByteArray("p{}") << QStringLiteral("CSS");
+    QTest::newRow("JSON") << QStringLiteral("a.json") << QByteArray("{}") << QStringLiteral("JavaScript");
+    QTest::newRow("plain text") << QStringLiteral("a.txt") << QByteArray("x") << QString();
+}
+
+void tst_EditorView::languageFollowsTheFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, lexer);
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, writeFile(path(name), content));
+    QsciLexer *current = editor->Text1->lexer();
+    QCOMPARE(current ? QString::fromLatin1(current->language()) : QString(), lexer);
+    // Save As under another name takes that name's language.
+    p.ui.fileAnswers << path(QStringLiteral("saved.css"));
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
+    QCOMPARE(QString::fromLatin1(editor->Text1->lexer()->language()), QStringLiteral("CSS"));
+}
+
+void tst_EditorView::colouringSwitchIsRemembered()
+{
+    const QString file = writeFile(path(QStringLiteral("p.html")), "<p>");
+    {
+        TestProgram p;
+        frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
+        QVERIFY(editor->Text1->lexer());
+        emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
+        menuItem(*editor, "mnuViewColouring")->trigger(); // off
+        QVERIFY(!editor->Text1->lexer());
+        QCOMPARE(editor->Text1->Text(), QStringLiteral("<p>"));
+    }
+    TestProgram again;
+    frmNotePad *editor = LoadFileIntoNewEditor(again.frame, file);
+    QVERIFY(!editor->Text1->lexer());
+    emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
+    QVERIFY(!menuItem(*editor, "mnuViewColouring")->isChecked());
+    QVERIFY(menuItem(*editor, "mnuViewLineNumbers")->isChecked());
+}
+
+void tst_EditorView::statusBarTellsAboutTheActiveEditor()
+{
+    const QString file = writeFile(path(QStringLiteral("s.html")), "<p>\n\xc3\xa4x</p>\n");
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
+    editor->Text1->setSelStart(6);
+    const auto field = [&p](const char *name) { return p.frame.findChild<QLabel *>(QLatin1String(name)); };
+    QTRY_COMPARE(field("lblPosition")->accessibleName(), QStringLiteral("Position: line 2, column 3"));
+    QCOMPARE(field("lblEncoding")->accessibleName(), QStringLiteral("Encoding: UTF-8"));
+    QCOMPARE(field("lblLineEnds")->accessibleName(), QStringLiteral("Line ends: LF"));
+    QCOMPARE(field("lblModified")->accessibleName(), QStringLiteral("Modified: no"));
+    QCOMPARE(field("lblModified")->text(), field("lblModified")->accessibleName());
+
+    editor->Text1->setSelText(QStringLiteral("\r\n"));
+    QTRY_COMPARE(field("lblLineEnds")->accessibleName(), QStringLiteral("Line ends: Mixed"));
+    QCOMPARE(field("lblModified")->accessibleName(), QStringLiteral("Modified: yes"));
+    QCOMPARE(field("lblPosition")->accessibleName(), QStringLiteral("Position: line 3, column 1"));
+
+    // Another editor, another status.
+    p.frame.OpenNewEditor();
+    QTRY_COMPARE(field("lblEncoding")->accessibleName(), QStringLiteral("Encoding: Windows-1252"));
+    QCOMPARE(field("lblModified")->accessibleName(), QStringLiteral("Modified: no"));
+}
+
+void tst_EditorView::goToLine()
+{
+    TestProgram p;
+    frmNotePad *editor = p.editor();
+    editor->Text1->setText(QStringLiteral("1\r\n2\r\n3\r\n"));
+    p.ui.inputAnswers << QStringLiteral(" 3 ") << QStringLiteral("9") << std::nullopt;
+    QAction *goTo = menuItem(*editor, "mnuSearchGoToLine");
+    goTo->trigger();
+    QCOMPARE(editor->Text1->caretLine(), 3);
+    QCOMPARE(editor->Text1->SelStart(), 6);
+    goTo->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("lines 1 to 4")));
+    QCOMPARE(editor->Text1->caretLine(), 3);
+    goTo->trigger(); // cancelled
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.inputPrompts.size(), 3);
+}
+
+void tst_EditorView::undoAfterOpeningHasNothingToUndo()
+{
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, writeFile(path(QStringLiteral("u.txt")), "kept"));
+    menuItem(*editor, "mnuEditUndo")->trigger();
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("kept"));
+    QVERIFY(!p.frame.isModified(*editor));
+    editor->Text1->setSelText(QStringLiteral("more "));
+    menuItem(*editor, "mnuEditUndo")->trigger();
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("kept"));
+    menuItem(*editor, "mnuEditRedo")->trigger();
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("more kept"));
+}
+
+void tst_EditorView::viewInBrowser_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("Yes saves first") << int(MsgBoxResult::Yes) << QByteArray("new old") << true;
+    QTest::newRow("No shows the file as it is") << int(MsgBoxResult::No) << QByteArray("old") << true;
+    QTest::newRow("Cancel does nothing") << int(MsgBoxResult::Cancel) << QByteArray("old") << false;
+}
+
+void tst_EditorView::viewInBrowser()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, opened);
+    const QString file = writeFile(path(QStringLiteral("v.html")), "old");
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
+    editor->Text1->setSelText(QStringLiteral("new "));
+    p.ui.msgBoxAnswers << answer;
+    menuItem(*editor, "mnuFileBrowser")->trigger();
+    QCOMPARE(fileBytes(file), onDisk);
+    QCOMPARE(p.ui.openedUrls, opened ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
+}
+
+void tst_EditorView::untitledViewedThroughATemporaryCopy()
+{
+    QString copy;
+    {
+        TestProgram p;
+        p.editor()->Text1->setText(QStringLiteral("<meta charset=utf-8><p>\u00e4</p>"));
+        menuItem(*p.editor(), "mnuFileBrowser")->trigger();
+        QCOMPARE(p.ui.openedUrls.size(), 1);
+        copy = p.ui.openedUrls[0].toLocalFile();
+        QCOMPARE(fileBytes(copy), QByteArray("<meta charset=utf-8><p>\xc3\xa4</p>"));
+        QVERIFY(p.ui.messages.isEmpty());
+    }
+    // Gone with the program.
+    QVERIFY(!QFile::exists(copy));
+}
+
+void tst_EditorView::toolbarButtonsLeaveTheFocusInTheText()
+{
+    TestProgram p;
+    for (const char *name : {"Command1", "frmConvertButton", "Command2"})
+        QCOMPARE(p.toolbar<QPushButton>(name)->focusPolicy(), Qt::NoFocus);
+}
+
+QUILLET_GUI_TEST_MAIN(tst_EditorView)
+#include "tst_editorview.moc"
