@@ -100,7 +100,7 @@ CommandSet fileCommandSet()
          [](Host &host) { OpenFileWithDialog(host, kWebFilter); }},
     };
     set.statusFields = {
-        {"lblEncoding", "Encoding",
+        {"lblEncoding", 20, "Encoding",
          [](Host &, frmNotePad &editor) {
              // A declaration stands in the first 1024 characters.
              return encodingName(saveEncoding(editor.Encoding, editor.Text1->textMid(0, 1024),

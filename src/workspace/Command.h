@@ -66,6 +66,7 @@ struct ToolbarCommand
 struct StatusField
 {
     const char *objectName;
+    int position;      // left to right: 10 Position, 20 Encoding, 30 Line ends, 40 Modified
     const char *label; // "Position"
     std::function<QString(Host &, frmNotePad &)> value; // "line 3, column 7"
 };

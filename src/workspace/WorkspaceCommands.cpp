@@ -129,17 +129,17 @@ CommandSet workspaceCommandSet()
          .run = [](Host &, QAction &) { ShowAboutBox(); }},
     };
     set.statusFields = {
-        {"lblPosition", "Position",
+        {"lblPosition", 10, "Position",
          [](Host &, frmNotePad &editor) {
              return QStringLiteral("line %1, column %2").arg(editor.Text1->caretLine()).arg(editor.Text1->caretColumn());
          }},
-        {"lblLineEnds", "Line ends",
+        {"lblLineEnds", 30, "Line ends",
          [](Host &, frmNotePad &editor) {
              // A text without line ends gets what Enter inserts.
              const QString name = editor.Text1->lineEnds().name();
              return name.isEmpty() ? QStringLiteral("CR LF") : name;
          }},
-        {"lblModified", "Modified",
+        {"lblModified", 40, "Modified",
          [](Host &host, frmNotePad &editor) {
              return host.isModified(editor) ? QStringLiteral("yes") : QStringLiteral("no");
          }},

@@ -123,14 +123,17 @@ void frmMDI::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setSizeGripEnabled(true);
-    for (const CommandSet &set : commandSets()) {
-        for (const StatusField &field : set.statusFields) {
-            auto *label = new QLabel(bar);
-            label->setObjectName(QLatin1String(field.objectName));
-            label->setTextFormat(Qt::PlainText);
-            bar->addPermanentWidget(label);
-            m_statusFields.append({field, label});
-        }
+    QList<StatusField> fields;
+    for (const CommandSet &set : commandSets())
+        fields += set.statusFields;
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const StatusField &a, const StatusField &b) { return a.position < b.position; });
+    for (const StatusField &field : std::as_const(fields)) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QLatin1String(field.objectName));
+        label->setTextFormat(Qt::PlainText);
+        bar->addPermanentWidget(label);
+        m_statusFields.append({field, label});
     }
     updateStatus();
 }
