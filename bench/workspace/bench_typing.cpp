@@ -1,7 +1,8 @@
 // Typing latency in the editor's text box: one key (a character, Enter,
 // Backspace or Del, which runs the editor's Delete command) typed at the
 // start, the middle or the end of a 100 KB, 2 MB and 10 MB document, timed
-// from the key press until the key and the painting it causes are processed.
+// from the key press until the key and the painting it causes are processed;
+// the 10 MB document also coloured as HTML ("_html").
 //
 // Run under a real X server (what a user has), or bench/workspace/run_editor.sh BUILD_DIR:
 //   xvfb-run -a -s "-screen 0 1280x800x24" bench_typing --benchmark_repetitions=5 \
@@ -60,11 +61,12 @@ struct EditorUnderTest
     frmNotePad *editor = nullptr;
     PaintCounter counter;
 
-    explicit EditorUnderTest(qsizetype size)
+    EditorUnderTest(qsizetype size, bool html)
     {
         frame.load();
         editor = frame.ActiveForm();
         editor->subWindow()->showMaximized();
+        editor->Text1->setLanguage(html ? DocumentLanguage::Html : DocumentLanguage::PlainText);
         editor->Text1->setText(makeDocument(size));
         editor->Text1->viewport()->installEventFilter(&counter);
         // Del reaches the editor's menu command through the active window's shortcuts.
@@ -94,9 +96,9 @@ void press(TextBox *box, Qt::Key key)
 // One key at the start, the middle or the end (where: 0, 1, 2) of a document
 // of `size` characters. Backspace and Del each remove an "x" typed (untimed)
 // just before, so every timed key changes the text.
-void typeKey(benchmark::State &state, qsizetype size, int where, Key key)
+void typeKey(benchmark::State &state, qsizetype size, int where, Key key, bool html = false)
 {
-    EditorUnderTest t(size);
+    EditorUnderTest t(size, html);
     TextBox *box = t.editor->Text1;
     const int length = box->textLength();
     // The middle is moved to a line start so every size types into the same kind of line.
@@ -144,14 +146,15 @@ constexpr qsizetype kMB = 1000 * 1000;
 
 } // namespace
 
-#define TYPING_AT(name, size, key)                                                                       \
-    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
-    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
-    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2, key)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)
-#define TYPING(key)                        \
-    TYPING_AT(key##_100KB, 100 * kKB, key); \
-    TYPING_AT(key##_2MB, 2 * kMB, key);     \
-    TYPING_AT(key##_10MB, 10 * kMB, key)
+#define TYPING_AT(name, size, key, html)                                                                   \
+    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)
+#define TYPING(key)                               \
+    TYPING_AT(key##_100KB, 100 * kKB, key, false); \
+    TYPING_AT(key##_2MB, 2 * kMB, key, false);     \
+    TYPING_AT(key##_10MB, 10 * kMB, key, false);   \
+    TYPING_AT(key##_10MB_html, 10 * kMB, key, true)
 
 TYPING(Character);
 TYPING(Enter);

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -66,7 +67,6 @@ TextBox::TextBox(QWidget *parent)
     // The scroll bar reaches the end of the longest line seen, as on a minified page.
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
-    setBraceMatching(SloppyBraceMatch);
     setCaretLineVisible(true);
     setCaretLineBackgroundColor(QColor(0xf2, 0xf5, 0xfa));
     SendScintilla(SCI_INDICSETSTYLE, kTagIndicator, INDIC_ROUNDBOX);
@@ -358,6 +358,9 @@ void TextBox::setColouring(bool on)
     if (!next)
         setFont(m_font);
     SendScintilla(SCI_INDICSETSTYLE, kTagIndicator, INDIC_ROUNDBOX);
+    // Lexers bring their own styles; the brace marks keep ours.
+    setMatchedBraceBackgroundColor(QColor(0xc8, 0xe6, 0xc9));
+    setUnmatchedBraceBackgroundColor(QColor(0xff, 0xcd, 0xd2));
     updateViewMarks();
 }
 
@@ -394,6 +397,7 @@ int TextBox::caretColumn() const
 
 void TextBox::updateViewMarks()
 {
+    updateBraceMark();
     SendScintilla(SCI_SETINDICATORCURRENT, kTagIndicator);
     if (m_tagMarked) {
         SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
@@ -417,6 +421,29 @@ void TextBox::updateViewMarks()
                                         std::pair{pair->closeStart, pair->closeLength}}) {
         const long begin = bytePosition(from + int(start));
         SendScintilla(SCI_INDICATORFILLRANGE, begin, bytePosition(from + int(start + length)) - begin);
+    }
+}
+
+// QScintilla's own brace matching costs milliseconds a key in a large
+// document; this asks Scintilla only when the caret touches a brace.
+void TextBox::updateBraceMark()
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    long brace = -1;
+    for (const long at : {caret, caret - 1}) {
+        if (brace < 0 && std::strchr("()[]{}", byteAt(at)) && byteAt(at) != 0)
+            brace = at;
+    }
+    if (brace >= 0) {
+        const long partner = SendScintilla(SCI_BRACEMATCH, brace, 0L);
+        if (partner >= 0)
+            SendScintilla(SCI_BRACEHIGHLIGHT, brace, partner);
+        else
+            SendScintilla(SCI_BRACEBADLIGHT, brace);
+        m_braceMarked = true;
+    } else if (m_braceMarked) {
+        SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
+        m_braceMarked = false;
     }
 }
 

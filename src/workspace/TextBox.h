@@ -83,6 +83,7 @@ private:
     char byteAt(long position) const;
     void updateLineNumberWidth();
     void updateViewMarks();
+    void updateBraceMark();
 
     QFont m_font;
     DocumentLanguage m_language = DocumentLanguage::PlainText;
@@ -90,6 +91,7 @@ private:
     bool m_lineNumbers = true;
     int m_lineNumberDigits = 0;
     bool m_tagMarked = false;
+    bool m_braceMarked = false;
     mutable LineEndCounts m_lineEnds;
     struct Insertion
     {
