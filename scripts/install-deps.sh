@@ -10,6 +10,10 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   # installing and packaging: validators, the manual page, CPack's DEB generator
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  # Convert's markup options are tested against real parsers (parse5, acorn)
+  # on real pages and scripts (Apache's and Git's HTML manuals, jQuery), and
+  # benchmarked against tidy
+  nodejs node-parse5 node-acorn apache2-doc git-doc libjs-jquery tidy time
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "HtmlGenerator.h"
+#include "RichPageGenerator.h"
 #include "convert/ConversionPipeline.h"
+#include "convert/LineWrap.h"
+#include "convert/MarkupPass.h"
 #include "files/CodePage.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +60,40 @@ void BM_ConvertTextByRegex(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page().size());
 }
 
+const QString &richText()
+{
+    static const QString text =
+        decodeWindows1252(generateRichPage(2 * 1024 * 1024)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+ConversionOptions allMarkupOptions()
+{
+    ConversionOptions options;
+    options.RemoveHtmlComments = options.RemoveJsComments = options.IncludeCharset = true;
+    options.RemoveMetaTags = options.FontTagsToCss = options.LowercaseTags = true;
+    options.SelfCloseVoidTags = options.QuoteAttributeValues = true;
+    options.Sonderzeichen = SonderzeichenMode::ToASCII;
+    return options;
+}
+
+// Step 1a with every markup option, on a page that gives each work.
+void BM_MarkupPass(benchmark::State &state)
+{
+    const ConversionOptions options = allMarkupOptions();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(applyMarkupOptions(richText(), options, DocumentKind::HTML));
+    state.SetBytesProcessed(state.iterations() * richText().size());
+}
+
+// Step 10a alone.
+void BM_WrapLines(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wrapLines(richText(), 80, DocumentKind::HTML));
+    state.SetBytesProcessed(state.iterations() * richText().size());
+}
+
 } // namespace
 
 // Argument: 0 umlauts ignored, 1 to HTML entities, 2 to characters.
@@ -64,4 +101,6 @@ BENCHMARK(BM_ConvertWindows1252)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 BENCHMARK(BM_ConvertText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeConvertEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertTextByRegex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkupPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,9 @@
 #include "convert/ConversionPipeline.h"
 
+#include "convert/LineWrap.h"
+#include "convert/MarkupPass.h"
+#include "files/CodePage.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -87,8 +91,10 @@ const EntityRow *entityAt(const Unit *p, qsizetype available)
 // umlauts or entities) and what one writes can never form a match of
 // another: entities hold no CR or LF, and every replacement of an umlaut
 // step is either all ASCII letters and signs or one non-ASCII letter.
+// Without `joinLineEnds` it is step 3 alone: once step 1a ran between
+// them, a CR LF pair it brought together is no line end of step 1's.
 template <typename Text>
-Text joinLineEndsAndUmlauts(const Text &input, UmlauteMode mode)
+Text joinLineEndsAndUmlauts(const Text &input, UmlauteMode mode, bool joinLineEnds = true)
 {
     using Unit = typename Units<Text>::Unit;
     using Traits = std::char_traits<Unit>;
@@ -97,6 +103,8 @@ Text joinLineEndsAndUmlauts(const Text &input, UmlauteMode mode)
     const Unit cr = Unit(kCR);
 
     if (mode == UmlauteMode::Ignore) {
+        if (!joinLineEnds)
+            return input;
         const Unit *p = in;
         const Unit *const end = in + n;
         const Unit *found = Traits::find(p, size_t(n), cr);
@@ -133,7 +141,7 @@ Text joinLineEndsAndUmlauts(const Text &input, UmlauteMode mode)
     Unit *w = Units<Text>::data(out);
     for (qsizetype i = 0; i < n;) {
         const char16_t c = code(in[i]);
-        if (c == kCR && i + 1 < n && code(in[i + 1]) == kLF) {
+        if (joinLineEnds && c == kCR && i + 1 < n && code(in[i + 1]) == kLF) {
             *w++ = Unit(kLF);
             i += 2;
             continue;
@@ -271,6 +279,58 @@ Text convertFast(const Text &text, const ConversionOptions &options)
     return tidyBlanksAndLines(joinLineEndsAndUmlauts(text, options.Umlaute), options);
 }
 
+// Every LF becomes CR LF: step 11, once step 10a has run.
+template <typename Text>
+Text windowsLineEnds(const Text &text)
+{
+    using Unit = typename Units<Text>::Unit;
+    const Unit *in = Units<Text>::data(text);
+    const qsizetype n = text.size();
+    Text out;
+    out.resize(n + std::count(in, in + n, Unit(kLF)));
+    Unit *w = Units<Text>::data(out);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (code(in[i]) == kLF)
+            *w++ = Unit(kCR);
+        *w++ = in[i];
+    }
+    return out;
+}
+
+// Steps 1a to 10a of the clean-up with the markup options, on a text whose
+// line ends step 1 has joined: the markup pass (1a), step 3, steps 4 to 10
+// and wrapping (10a). With wrapping, step 11 is left to the caller, and the
+// line ends are LF. Each step's input is let go as soon as its output
+// stands, so a large text is held about twice.
+QString markupSteps(QString text, const ConversionOptions &options, const QString &fileName,
+                    DocumentCharset charset, QStringList *notes)
+{
+    const DocumentKind kind = documentKind(options.DocumentKind, fileName);
+    if (markupOptionsOn(options)) {
+        MarkupResult markup = applyMarkupOptions(text, options, kind, charset);
+        text = std::move(markup.text);
+        if (notes)
+            *notes += markup.notes;
+    }
+    text = joinLineEndsAndUmlauts(text, options.Umlaute, false);
+    if (!options.WrapLines)
+        return tidyBlanksAndLines(text, options);
+    ConversionOptions lineFeeds = options;
+    lineFeeds.LineEnd = LineEndMode::CRLinux;
+    text = tidyBlanksAndLines(text, lineFeeds);
+    return wrapLines(text, options.WrapColumn, kind);
+}
+
+bool newOptionsOn(const ConversionOptions &options)
+{
+    return markupOptionsOn(options) || options.WrapLines;
+}
+
+bool lineEndsLeft(const ConversionOptions &options)
+{
+    return options.WrapLines && options.LineEnd == LineEndMode::CRWin;
+}
+
 // Replaces every match, left to right, by `replacement` taken literally.
 QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
                          const QString &replacement)
@@ -289,14 +349,28 @@ QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
 
 } // namespace
 
-QString convertText(const QString &text, const ConversionOptions &options)
+QString convertText(const QString &text, const ConversionOptions &options, const QString &fileName,
+                    DocumentCharset charset, QStringList *notes)
 {
-    return convertFast(text, options);
+    // With every markup option off this is the clean-up as it always was,
+    // and no tokenizer runs.
+    if (!newOptionsOn(options))
+        return convertFast(text, options);
+    const QString result =
+        markupSteps(joinLineEndsAndUmlauts(text, UmlauteMode::Ignore), options, fileName, charset, notes);
+    return lineEndsLeft(options) ? windowsLineEnds(result) : result;
 }
 
-QByteArray convertWindows1252(const QByteArray &bytes, const ConversionOptions &options)
+QByteArray convertWindows1252(const QByteArray &bytes, const ConversionOptions &options,
+                              const QString &fileName, QStringList *notes)
 {
-    return convertFast(bytes, options);
+    if (!newOptionsOn(options))
+        return convertFast(bytes, options);
+    // Line ends are joined and put back on the bytes, half the size of the text.
+    QString text = decodeWindows1252(joinLineEndsAndUmlauts(bytes, UmlauteMode::Ignore));
+    text = markupSteps(std::move(text), options, fileName, DocumentCharset::Windows1252, notes);
+    const QByteArray result = encodeWindows1252(text);
+    return lineEndsLeft(options) ? windowsLineEnds(result) : result;
 }
 
 QString convertTextByRegex(const QString &text, const ConversionOptions &options)

@@ -1,14 +1,52 @@
 #include "convert/ConvertCommand.h"
 
+#include "convert/Backup.h"
 #include "convert/ConversionPipeline.h"
+#include "convert/DocumentKind.h"
 #include "convert/frmConvSet.h"
+#include "files/CaptionRule.h"
+#include "files/DocumentFile.h"
 #include "files/FileCommands.h"
 #include "ui/ShowWindow.h"
+#include "ui/UiServices.h"
 #include "workspace/Host.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
+#include <QFileInfo>
 #include <QWidget>
+
+namespace {
+
+// What the editor's encoding can hold. An undecided (ASCII) document is
+// saved as Windows-1252 unless it declares otherwise, so it counts as that.
+DocumentCharset charsetOf(const frmNotePad &editor)
+{
+    if (!editor.Encoding.decided || editor.Encoding.encoding == TextEncoding::Windows1252)
+        return DocumentCharset::Windows1252;
+    return DocumentCharset::Unicode;
+}
+
+// Backs up the file a save to `path` is about to overwrite. False (after
+// telling the user) when that fails: then nothing may be saved.
+bool backUpBeforeSave(const ConversionOptions &options, const QString &path)
+{
+    const QFileInfo file(path);
+    if (!backupWanted(options) || !file.isFile())
+        return true;
+    const ReadResult read = readWholeFile(path);
+    const BackupResult backup = read.ok ? writeBackup(path, read.bytes, file.permissions(), options)
+                                        : BackupResult{false, QString(), QStringLiteral("cannot read %1: %2").arg(path, read.error)};
+    if (backup.ok)
+        return true;
+    ui().MsgBox(QStringLiteral("No backup of %1 could be made: %2.\r\nThe file was not saved; the converted text "
+                               "stays in the editor.")
+                    .arg(path, backup.error),
+                MsgBoxStyle::Exclamation);
+    return false;
+}
+
+} // namespace
 
 ConversionOptions CurrentConversionOptions(Host &host)
 {
@@ -20,10 +58,33 @@ void ConvertActiveDocument(Host &host)
     frmNotePad *editor = host.ActiveForm();
     if (!editor)
         return;
+    const ConversionOptions options = CurrentConversionOptions(host);
     const QString text = editor->Text1->Text();
-    const QString result = convertText(text, CurrentConversionOptions(host));
-    host.setBytesLabel(bytesLabel(text.size(), result.size()));
+    QStringList notes;
+    const QString result = convertText(text, options, editor->FilePath, charsetOf(*editor), &notes);
+    QString label = bytesLabel(text.size(), result.size());
+    for (const QString &note : std::as_const(notes))
+        label += QStringLiteral(" \u2013 ") + note;
+    host.setBytesLabel(label);
     editor->Text1->setText(result);
+    // The text now declares iso-8859-1, which browsers read as
+    // Windows-1252: the bytes saved must agree.
+    const DocumentKind kind = documentKind(options.DocumentKind, editor->FilePath);
+    if (options.IncludeCharset && notes.isEmpty() && (kind == DocumentKind::HTML || kind == DocumentKind::XML))
+        editor->Encoding = DocumentEncoding{TextEncoding::Windows1252, true};
+}
+
+void ConvertAndSaveActiveDocument(Host &host)
+{
+    ConvertActiveDocument(host);
+    frmNotePad *editor = host.ActiveForm();
+    if (!editor)
+        return;
+    const QString path = isUntitledCaption(editor->Caption()) ? AskSaveFileName(host, QString())
+                                                              : savePath(editor->Caption(), editor->FilePath);
+    if (path.isEmpty() || !backUpBeforeSave(CurrentConversionOptions(host), path))
+        return;
+    SaveEditorText(host, *editor, path);
 }
 
 frmConvSet &ConvertSettingsDialog(Host &host)
@@ -33,11 +94,8 @@ frmConvSet &ConvertSettingsDialog(Host &host)
         return *dialog;
     auto *dialog = new frmConvSet(host.conversionOptions(), frame);
     QObject::connect(dialog, &frmConvSet::convertRequested, frame, [&host] { ConvertActiveDocument(host); });
-    QObject::connect(dialog, &frmConvSet::convertAndSaveRequested, frame, [&host] {
-        ConvertActiveDocument(host);
-        if (frmNotePad *editor = host.ActiveForm())
-            SaveCommand(host, *editor);
-    });
+    QObject::connect(dialog, &frmConvSet::convertAndSaveRequested, frame,
+                     [&host] { ConvertAndSaveActiveDocument(host); });
     return *dialog;
 }
 

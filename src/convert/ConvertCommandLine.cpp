@@ -1,5 +1,6 @@
 #include "convert/ConvertCommandLine.h"
 
+#include "convert/Backup.h"
 #include "convert/ConversionPipeline.h"
 #include "convert/SettingsFile.h"
 #include "files/CodePage.h"
@@ -89,12 +90,26 @@ QString readOptions(const Invocation &invocation, ConversionOptions &options)
         if (!error.isEmpty())
             return QStringLiteral("--set %1: %2").arg(setting, error);
     }
+    // --backup EXT is short for Backup=1 BackupExt=EXT.
+    if (invocation.backupExtension) {
+        options.Backup = true;
+        if (const QString error = applySetting(options, u"BackupExt", *invocation.backupExtension); !error.isEmpty())
+            return QStringLiteral("--backup %1: %2").arg(*invocation.backupExtension, error);
+    }
     return QString();
 }
 
+// What the conversion wants the user to know, one line each on standard error.
+void tellNotes(const QString &path, const QStringList &notes)
+{
+    for (const QString &note : notes) {
+        const QString where = path.isEmpty() ? QString() : path + QStringLiteral(": ");
+        printLine(kStandardError, QStringLiteral("quillet convert: ") + where + note);
+    }
+}
+
 // One file rewritten in place; returns the error message, or an empty string.
-QString convertInPlace(const QString &path, const Invocation &invocation,
-                       const ConversionOptions &options)
+QString convertInPlace(const QString &path, const ConversionOptions &options)
 {
     // A FIFO, device or socket would be replaced by a regular file; a
     // symlink to a regular file is written through.
@@ -104,14 +119,14 @@ QString convertInPlace(const QString &path, const Invocation &invocation,
     const ReadResult read = readWholeFile(path);
     if (!read.ok)
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
-    const QByteArray converted = convertWindows1252(read.bytes, options);
-    if (invocation.backupExtension) {
-        const QString backup = path + *invocation.backupExtension;
+    QStringList notes;
+    const QByteArray converted = convertWindows1252(read.bytes, options, path, &notes);
+    tellNotes(path, notes);
+    if (backupWanted(options)) {
         // The backup holds the same text, so it is no more open than the original.
-        const WriteResult written = writeFileAtomically(backup, read.bytes, info.permissions());
-        if (!written.ok)
-            return QStringLiteral("%1: cannot write the backup %2: %3; the file is unchanged")
-                .arg(path, backup, written.error);
+        const BackupResult backup = writeBackup(path, read.bytes, info.permissions(), options);
+        if (!backup.ok)
+            return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged").arg(path, backup.error);
     }
     const WriteResult written = writeFileAtomically(path, converted);
     if (!written.ok)
@@ -136,7 +151,7 @@ int runConvertCommand(const QStringList &arguments)
         // A file that fails is reported and the others are still converted.
         int status = 0;
         for (const QString &path : invocation.inputs) {
-            if (const QString error = convertInPlace(path, invocation, options); !error.isEmpty())
+            if (const QString error = convertInPlace(path, options); !error.isEmpty())
                 status = fail(error);
         }
         return status;
@@ -148,7 +163,9 @@ int runConvertCommand(const QStringList &arguments)
     if (!read.ok)
         return fail(QStringLiteral("%1: cannot read: %2")
                         .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));
-    const QByteArray converted = convertWindows1252(read.bytes, options);
+    QStringList notes;
+    const QByteArray converted = convertWindows1252(read.bytes, options, fromStandardInput ? QString() : input, &notes);
+    tellNotes(QString(), notes);
     if (!writeToStream(kStandardOutput, converted))
         return fail(QStringLiteral("cannot write to standard output"));
     // With standard error gone there is nobody left to tell.

@@ -8,9 +8,12 @@
 // - without --in-place, exactly one input (FILE, or - for standard input);
 //   the result goes to standard output, "Bytes: before N | after M" to
 //   standard error;
-// - with --in-place, every FILE is replaced atomically (FILE+EXT keeps the
-//   original bytes with --backup EXT) and "FILE: Bytes: before N | after M"
-//   goes to standard output.
+// - with --in-place, every FILE is replaced atomically and "FILE: Bytes:
+//   before N | after M" goes to standard output; with Backup or
+//   BackupToFolder set, the original bytes are kept first (--backup EXT is
+//   short for Backup=1 BackupExt=EXT), and a backup that cannot be written
+//   leaves the file unchanged.
+// Notes of the conversion (no place for a charset) go to standard error.
 // "--" ends the options, so a file named like an option can follow.
 // Returns 0 on success; 2 for bad usage, an unknown key or value, or a file
 // that cannot be read or written, with a one-line message on standard error.

@@ -10,8 +10,20 @@
 //   Umlaute=Ignore|ToHTML|ToASCII   LineEnd=CRWin|CRLinux
 //   RemoveSpacesBeforeCR, RemoveInsertions, RemoveEmptyLines,
 //   RemoveMultipleSpacesInTags, RemoveAllMultipleSpaces = 0|1
-// Blank lines and lines starting with "#" are ignored; blanks around key and
-// value are allowed. Keys left out keep the value they had.
+//   RemoveHtmlComments, RemoveJsComments, IncludeCharset, WrapLines,
+//   RemoveMetaTags, FontTagsToCss, LowercaseTags, SelfCloseVoidTags,
+//   QuoteAttributeValues, Backup, BackupToFolder = 0|1
+//   WrapColumn=10…9999   Sonderzeichen=Ignore|ToHTML|ToASCII   CssFile=0
+//   DocumentKind=Auto|HTML|XML|JavaScript
+//   HtmlCommentsKeep, MetaTagNames, BackupExt, BackupFolder = text
+// Blank lines and lines starting with "#" are ignored; blanks around keys
+// and around the other values are allowed, while a text value runs from
+// the first "=" to the line end. Keys left out keep the value they had, so
+// files written before a key existed still load.
+
+// Why CssFile stays off; the dialog shows it on its greyed-out check box.
+inline const QString kCssFileUnavailable =
+    QStringLiteral("Nicht verfügbar: Convert ändert nur dieses Dokument und schreibt keine zweite Datei.");
 
 struct SettingsParseResult
 {
@@ -32,7 +44,7 @@ QString applySetting(ConversionOptions &options, QStringView key, QStringView va
 // The same for one "KEY=VALUE" text.
 QString applySettingLine(ConversionOptions &options, QStringView line);
 
-// Every option as a settings file, CR LF line ends.
+// Every option as a settings file, in a fixed order, CR LF line ends.
 QString serializeSettings(const ConversionOptions &options);
 
 // The dialog's settings buffer from a file's bytes: decoded as Windows-1252,

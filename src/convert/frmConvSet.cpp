@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,7 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     Check10 = check(Frame9, "Check10", QStringLiteral("iso8859-1 einbinden"), 120, 240, 2055, 255);
     Check11 = check(Frame9, "Check11", QStringLiteral("Zeilenumbruch nach"), 120, 480, 1815, 255);
     Text3 = textBox(Frame9, "Text3", QStringLiteral("80"), 360, 720, 495, 285);
+    Text3->setValidator(new QIntValidator(10, 9999, Text3));
     Label1 = place(new QLabel(QStringLiteral("Zeichen"), Frame9), "Label1", Frame9, 960, 720, 975, 255);
 
     // Right column and top right.
@@ -101,7 +103,10 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     Label2->setWordWrap(true);
 
     Frame8 = frame("Frame8", QStringLiteral("MetaTags entfernen "), 2760, 1800, 2895, 855);
-    Text4 = textBox(Frame8, "Text4", QStringLiteral("Generator;"), 120, 240, 2655, 525);
+    // The names in Text4 act only while Check15 is ticked: its default
+    // "Generator;" must not switch removal on by itself.
+    Check15 = check(Frame8, "Check15", QStringLiteral("Entfernen"), 120, 240, 1095, 255);
+    Text4 = textBox(Frame8, "Text4", QStringLiteral("Generator;"), 1260, 240, 1515, 285);
 
     Frame2 = frame("Frame2", QStringLiteral("HTML Sonderzeichen"), 2760, 2760, 2895, 1095);
     Option5 = option(Frame2, "Option5", QStringLiteral("Ignorieren"), 120, 240, 1575, 255);
@@ -111,6 +116,9 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     Frame6 = frame("Frame6", QStringLiteral("CSS Generierung "), 2760, 3960, 2895, 855);
     Check7 = check(Frame6, "Check7", QStringLiteral("Font Tags in <td>"), 120, 240, 2535, 255);
     Check8 = check(Frame6, "Check8", QStringLiteral("Statt lokal CSS-Datei erzeugen"), 120, 480, 2535, 255);
+    Check8->setEnabled(false);
+    Check8->setToolTip(kCssFileUnavailable);
+    Check8->setAccessibleDescription(kCssFileUnavailable);
 
     Frame7 = frame("Frame7", QStringLiteral("XHTML Konformität \"HTML 5.0\" "), 2760, 4920, 2895, 1095);
     Check1 = check(Frame7, "Check1", QStringLiteral("Alle Tags Lowercase wandeln"), 120, 240, 2655, 255);
@@ -133,8 +141,11 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
              frmCheckRemoveSpacesBeforeCR, frmCheckRemoveMultipleSpacesInTags, frmCheckRemoveInsertions,
              frmCheckRemoveAllMultipleSpaces, frmCheckRemoveEmptyLines, frmOptCRWin, frmOptCRLinux, Option1,
-             frmOptUmlauteToHTML, frmOptUmlauteToASCII})
+             frmOptUmlauteToHTML, frmOptUmlauteToASCII, Check2, Check6, Check10, Check11, Check15, Option5,
+             Option6, Option11, Check7, Check1, Check3, Check14, Check4, Check9})
         connect(control, &QAbstractButton::toggled, this, [this] { m_options = this->options(); });
+    for (QLineEdit *control : {Text2, Text3, Text4})
+        connect(control, &QLineEdit::textChanged, this, [this] { m_options = this->options(); });
 
     connect(Command5, &QPushButton::clicked, this, &frmConvSet::Command5Click);
     connect(Command2, &QPushButton::clicked, this, &frmConvSet::convertRequested);
@@ -151,7 +162,9 @@ frmConvSet::~frmConvSet()
 
 ConversionOptions frmConvSet::options() const
 {
-    ConversionOptions options;
+    // Options without a control (HtmlCommentsKeep, BackupFolder,
+    // DocumentKind) keep what they were set to.
+    ConversionOptions options = m_options;
     if (frmOptUmlauteToHTML->isChecked())
         options.Umlaute = UmlauteMode::ToHTML;
     else if (frmOptUmlauteToASCII->isChecked())
@@ -164,11 +177,37 @@ ConversionOptions frmConvSet::options() const
     options.RemoveMultipleSpacesInTags = frmCheckRemoveMultipleSpacesInTags->isChecked();
     options.RemoveAllMultipleSpaces = frmCheckRemoveAllMultipleSpaces->isChecked();
     options.LineEnd = frmOptCRWin->isChecked() ? LineEndMode::CRWin : LineEndMode::CRLinux;
+
+    options.RemoveHtmlComments = Check2->isChecked();
+    options.RemoveJsComments = Check6->isChecked();
+    options.IncludeCharset = Check10->isChecked();
+    options.WrapLines = Check11->isChecked();
+    // A column being typed ("1" on the way to "100") keeps the last whole one.
+    bool ok = false;
+    const int column = Text3->text().toInt(&ok);
+    if (ok && column >= 10 && column <= 9999)
+        options.WrapColumn = column;
+    options.RemoveMetaTags = Check15->isChecked();
+    options.MetaTagNames = Text4->text();
+    options.Sonderzeichen = Option6->isChecked()    ? SonderzeichenMode::ToHTML
+                            : Option11->isChecked() ? SonderzeichenMode::ToASCII
+                                                    : SonderzeichenMode::Ignore;
+    options.FontTagsToCss = Check7->isChecked();
+    options.LowercaseTags = Check1->isChecked();
+    options.SelfCloseVoidTags = Check3->isChecked();
+    options.QuoteAttributeValues = Check14->isChecked();
+    options.Backup = Check4->isChecked();
+    options.BackupExt = Text2->text();
+    options.BackupToFolder = Check9->isChecked();
     return options;
 }
 
-void frmConvSet::setOptions(const ConversionOptions &options)
+void frmConvSet::setOptions(const ConversionOptions &given)
 {
+    // The options without a control come from here; each control that
+    // changes below writes the options again.
+    const ConversionOptions options = given;
+    m_options = options;
     switch (options.Umlaute) {
     case UmlauteMode::Ignore: Option1->setChecked(true); break;
     case UmlauteMode::ToHTML: frmOptUmlauteToHTML->setChecked(true); break;
@@ -180,6 +219,31 @@ void frmConvSet::setOptions(const ConversionOptions &options)
     frmCheckRemoveMultipleSpacesInTags->setChecked(options.RemoveMultipleSpacesInTags);
     frmCheckRemoveAllMultipleSpaces->setChecked(options.RemoveAllMultipleSpaces);
     (options.LineEnd == LineEndMode::CRWin ? frmOptCRWin : frmOptCRLinux)->setChecked(true);
+
+    Check2->setChecked(options.RemoveHtmlComments);
+    Check6->setChecked(options.RemoveJsComments);
+    Check10->setChecked(options.IncludeCharset);
+    Check11->setChecked(options.WrapLines);
+    Text3->setText(QString::number(options.WrapColumn));
+    Check15->setChecked(options.RemoveMetaTags);
+    Text4->setText(options.MetaTagNames);
+    switch (options.Sonderzeichen) {
+    case SonderzeichenMode::Ignore:
+        // A fresh dialog shows no button of this frame selected, which means Ignore too.
+        if (Option6->isChecked() || Option11->isChecked())
+            Option5->setChecked(true);
+        break;
+    case SonderzeichenMode::ToHTML: Option6->setChecked(true); break;
+    case SonderzeichenMode::ToASCII: Option11->setChecked(true); break;
+    }
+    Check7->setChecked(options.FontTagsToCss);
+    Check1->setChecked(options.LowercaseTags);
+    Check3->setChecked(options.SelfCloseVoidTags);
+    Check14->setChecked(options.QuoteAttributeValues);
+    Check4->setChecked(options.Backup);
+    Text2->setText(options.BackupExt);
+    Check9->setChecked(options.BackupToFolder);
+    m_options = this->options();
 }
 
 void frmConvSet::Command5Click()

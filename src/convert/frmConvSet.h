@@ -18,9 +18,9 @@ class QRadioButton;
 // is written to them at once, so the next conversion follows it. "&OK" only
 // hides the dialog; its close box unloads it and puts the options back to
 // their defaults, so the next use starts from them. Load Settings and Save
-// Settings read and write settings files (KEY=VALUE lines). The frames for
-// comments, meta tags, special characters, CSS, XHTML, backup and line wrap
-// keep their state but do not change the conversion yet.
+// Settings read and write settings files (KEY=VALUE lines). Every option
+// control counts, line edits too; "Statt lokal CSS-Datei erzeugen" stays
+// greyed out, with the reason as its tooltip.
 class frmConvSet : public QDialog
 {
     Q_OBJECT
@@ -31,9 +31,10 @@ public:
     explicit frmConvSet(ConversionOptions &options, QWidget *parent = nullptr);
     ~frmConvSet() override;
 
-    // The seven option values as the controls show them now.
+    // The options as the controls show them now; those without a control
+    // as they were set.
     ConversionOptions options() const;
-    // Sets the controls of the seven option values.
+    // Sets every option and the controls that show them.
     void setOptions(const ConversionOptions &options);
 
     // The text of the settings file last loaded or saved, each line ended by CR LF.
@@ -72,6 +73,7 @@ public:
     QLabel *Label2 = nullptr;
 
     QGroupBox *Frame8 = nullptr;
+    QCheckBox *Check15 = nullptr;
     QLineEdit *Text4 = nullptr;
 
     QGroupBox *Frame2 = nullptr;

@@ -2,6 +2,7 @@
 #include "support/QuilletProcess.h"
 #include "support/TestFiles.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,7 +45,11 @@ private slots:
     void refusesWithExitTwo();
     void rewritesInPlace();
     void keepsBackup();
+    void backupGoesWhereTheOptionsSay_data();
+    void backupGoesWhereTheOptionsSay();
+    void unwritableBackupLeavesTheFile_data();
     void unwritableBackupLeavesTheFile();
+    void tellsWhenNoCharsetCouldBeInserted();
     void goesOnAfterAFileThatFails();
     void failedWriteLeavesTheFile();
     void refusesWhatIsNotARegularFile_data();
@@ -68,36 +73,46 @@ void TestConvertCommandLine::init()
 void TestConvertCommandLine::convertsFileToStandardOutput_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QByteArray>("label");
 
-    QTest::newRow("defaults") << QStringList() << QStringLiteral("indented.expected.html")
+    QTest::newRow("defaults") << QStringList() << QStringLiteral("indented.html") << QStringLiteral("indented.expected.html")
                               << QByteArray("Bytes: before 291 | after 236\n");
     QTest::newRow("settings file")
         << QStringList{QStringLiteral("--settings"), fixture(QStringLiteral("tohtml-unix.settings"))}
-        << QStringLiteral("indented.tohtml-unix.expected.html")
+        << QStringLiteral("indented.html") << QStringLiteral("indented.tohtml-unix.expected.html")
         << QByteArray("Bytes: before 291 | after 245\n");
     QTest::newRow("--set gives the same as the settings file")
         << QStringList{QStringLiteral("--set"), QStringLiteral("Umlaute=ToHTML"),
                        QStringLiteral("--set"), QStringLiteral("LineEnd=CRLinux"),
                        QStringLiteral("--set"), QStringLiteral("RemoveEmptyLines=0")}
-        << QStringLiteral("indented.tohtml-unix.expected.html")
+        << QStringLiteral("indented.html") << QStringLiteral("indented.tohtml-unix.expected.html")
         << QByteArray("Bytes: before 291 | after 245\n");
     QTest::newRow("--set overrides the settings file")
         << QStringList{QStringLiteral("--set"), QStringLiteral("Umlaute=Ignore"),
                        QStringLiteral("--settings"), fixture(QStringLiteral("tohtml-unix.settings")),
                        QStringLiteral("--set"), QStringLiteral("RemoveEmptyLines=1"),
                        QStringLiteral("--set"), QStringLiteral("LineEnd=CRWin")}
-        << QStringLiteral("indented.expected.html")
+        << QStringLiteral("indented.html") << QStringLiteral("indented.expected.html")
         << QByteArray("Bytes: before 291 | after 236\n");
+    // The markup options, as the dialog's check boxes set them.
+    QTest::newRow("markup options by --set")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("RemoveHtmlComments=1"), QStringLiteral("--set"),
+                       QStringLiteral("LowercaseTags=1"), QStringLiteral("--set"), QStringLiteral("QuoteAttributeValues=1")}
+        << QStringLiteral("sample.html") << QStringLiteral("sample.comments-lower-quotes.expected.html") << QByteArray("Bytes: before 983 | after 890\n");
+    QTest::newRow("markup options by settings file")
+        << QStringList{QStringLiteral("--settings"), fixture(QStringLiteral("comments-lower-quotes.settings"))}
+        << QStringLiteral("sample.html") << QStringLiteral("sample.comments-lower-quotes.expected.html") << QByteArray("Bytes: before 983 | after 890\n");
 }
 
 void TestConvertCommandLine::convertsFileToStandardOutput()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, input);
     QFETCH(QString, expected);
     QFETCH(QByteArray, label);
-    const QuilletRun run = convert(options + QStringList{fixture(QStringLiteral("indented.html"))});
+    const QuilletRun run = convert(options + QStringList{fixture(input)});
     QCOMPARE(run.err, label);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, fileBytes(fixture(expected)));
@@ -163,6 +178,15 @@ void TestConvertCommandLine::refusesWithExitTwo_data()
     QTest::newRow("--backup without --in-place")
         << QStringList{QStringLiteral("--backup"), QStringLiteral(".bak"), input}
         << QStringLiteral("--backup works only with --in-place");
+    QTest::newRow("backup extension with a slash")
+        << QStringList{QStringLiteral("--in-place"), QStringLiteral("--backup"), QStringLiteral("/backup"), input}
+        << QStringLiteral("--backup /backup: the backup extension \"/backup\" holds \"/\"");
+    QTest::newRow("CSS file")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("CssFile=1"), input}
+        << QStringLiteral("Nicht verfügbar: Convert ändert nur dieses Dokument");
+    QTest::newRow("wrap column")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("WrapColumn=5"), input}
+        << QStringLiteral("\"5\" is not a value of WrapColumn (10-9999)");
     QTest::newRow("empty backup extension")
         << QStringList{QStringLiteral("--in-place"), QStringLiteral("--backup"), QString(), input}
         << QStringLiteral("--backup needs a non-empty extension");
@@ -225,17 +249,109 @@ void TestConvertCommandLine::keepsBackup()
     QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
+void TestConvertCommandLine::backupGoesWhereTheOptionsSay_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("backups");
+
+    QTest::newRow("--backup EXT") << QStringList{QStringLiteral("--backup"), QStringLiteral(".orig")}
+                                  << QStringList{QStringLiteral("w/index.html.orig")};
+    QTest::newRow("a missing dot is added") << QStringList{QStringLiteral("--backup"), QStringLiteral("bak")}
+                                            << QStringList{QStringLiteral("w/index.html.bak")};
+    QTest::newRow("Backup=1 takes BackupExt")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("Backup=1")} << QStringList{QStringLiteral("w/index.html.bak")};
+    QTest::newRow("into a folder, made when missing")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1")}
+        << QStringList{QStringLiteral("w/backup/index.html")};
+    QTest::newRow("folder and extension")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1"), QStringLiteral("--backup"),
+                       QStringLiteral(".bak")}
+        << QStringList{QStringLiteral("w/backup/index.html.bak")};
+    QTest::newRow("nested missing folders")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1"), QStringLiteral("--set"),
+                       QStringLiteral("BackupFolder=../old/2024")}
+        << QStringList{QStringLiteral("old/2024/index.html")};
+}
+
+void TestConvertCommandLine::backupGoesWhereTheOptionsSay()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, backups);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("w")));
+    const QByteArray original = "  <p>x</p>  \r\n";
+    writeFile(path(QStringLiteral("w/index.html")), original);
+    writeFile(path(QStringLiteral("w/index.html.bak")), "an older backup");
+    const QuilletRun run = convert(QStringList{QStringLiteral("--in-place")} + options
+                                   + QStringList{path(QStringLiteral("w/index.html"))});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fileBytes(path(QStringLiteral("w/index.html"))), QByteArray("<p>x</p> "));
+    QStringList tree;
+    QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        tree << QDir(m_dir->path()).relativeFilePath(it.next());
+    tree.sort();
+    QStringList expected = backups + QStringList{QStringLiteral("w/index.html")};
+    if (!expected.contains(QStringLiteral("w/index.html.bak")))
+        expected << QStringLiteral("w/index.html.bak");
+    expected.sort();
+    QCOMPARE(tree, expected);
+    // Each backup holds the original bytes, replacing an older one.
+    for (const QString &backup : backups)
+        QCOMPARE(fileBytes(path(backup)), original);
+}
+
+void TestConvertCommandLine::unwritableBackupLeavesTheFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder path through a file")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1"), QStringLiteral("--set"),
+                       QStringLiteral("BackupFolder=plain.txt/backup")}
+        << false << QStringLiteral("cannot create the folder");
+    QTest::newRow("backup would be the file itself")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1"), QStringLiteral("--set"),
+                       QStringLiteral("BackupFolder=.")}
+        << false << QStringLiteral("would be the file itself");
+    QTest::newRow("disk full") << QStringList{QStringLiteral("--backup"), QStringLiteral(".bak")} << true
+                               << QStringLiteral("File too large");
+}
+
 void TestConvertCommandLine::unwritableBackupLeavesTheFile()
 {
-    // The backup's path runs through the regular file a.html itself.
+    QFETCH(QStringList, options);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
     writeFile(path(QStringLiteral("a.html")), "  x  \r\n");
-    const QuilletRun run = convert({QStringLiteral("--in-place"), QStringLiteral("--backup"),
-                                    QStringLiteral("/backup"), path(QStringLiteral("a.html"))});
+    writeFile(path(QStringLiteral("plain.txt")), "keep");
+    const QuilletRun run = convert(QStringList{QStringLiteral("--in-place")} + options
+                                       + QStringList{path(QStringLiteral("a.html"))},
+                                   QByteArray(), QString(), [fullDisk] {
+                                       if (fullDisk)
+                                           limitFileSize(0);
+                                   });
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(isOneLine(run.err), run.err.constData());
-    QVERIFY(run.err.contains("cannot write the backup"));
-    QVERIFY(run.err.contains("the file is unchanged"));
+    const QString error = QString::fromLocal8Bit(run.err);
+    QVERIFY2(error.contains(QStringLiteral("cannot write the backup")) && error.contains(reason)
+                 && error.contains(QStringLiteral("the file is unchanged")),
+             qPrintable(error));
     QCOMPARE(fileBytes(path(QStringLiteral("a.html"))), QByteArray("  x  \r\n"));
+    QCOMPARE(fileBytes(path(QStringLiteral("plain.txt"))), QByteArray("keep"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("a.html"), QStringLiteral("plain.txt")}));
+}
+
+void TestConvertCommandLine::tellsWhenNoCharsetCouldBeInserted()
+{
+    const QuilletRun run = convert({QStringLiteral("--set"), QStringLiteral("IncludeCharset=1"), QStringLiteral("-")},
+                                   "<p>x</p>");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("<p>x</p>"));
+    QCOMPARE(run.err, QByteArray("quillet convert: No charset was inserted: the text has no <head>, <html> or doctype "
+                                 "to put it after.\nBytes: before 8 | after 8\n"));
 }
 
 void TestConvertCommandLine::goesOnAfterAFileThatFails()

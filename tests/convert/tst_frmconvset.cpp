@@ -55,6 +55,10 @@ private slots:
     void neverOpenedGivesTheDefaults();
     void optionGroupsAreSeparate();
     void untickedBoxCountsWhileOpen();
+    void everyControlCountsAtOnce_data();
+    void everyControlCountsAtOnce();
+    void cssFileStaysOff();
+    void loadSetsEveryControl();
     void okHidesAndKeepsTheValues();
     void closeBoxBringsBackTheDefaults();
     void convertButtonsConvertAndSave();
@@ -131,7 +135,8 @@ void tst_frmConvSet::controls_data()
         {"Label1", "Frame9", u"Zeichen", {960, 720, 975, 255}, false},
         {"lblFileName", "frmConvSet", u"", {4920, 240, 5895, 255}, false},
         {"Frame8", "frmConvSet", u"MetaTags entfernen ", {2760, 1800, 2895, 855}, false},
-        {"Text4", "Frame8", u"Generator;", {120, 240, 2655, 525}, false},
+        {"Check15", "Frame8", u"Entfernen", {120, 240, 1095, 255}, false},
+        {"Text4", "Frame8", u"Generator;", {1260, 240, 1515, 285}, false},
         {"Frame2", "frmConvSet", u"HTML Sonderzeichen", {2760, 2760, 2895, 1095}, false},
         {"Option5", "Frame2", u"Ignorieren", {120, 240, 1575, 255}, false},
         {"Option6", "Frame2", u"Wandeln in HTML Entities", {120, 480, 2175, 255}, false},
@@ -202,13 +207,14 @@ void tst_frmConvSet::optionGroupsAreSeparate()
     QVERIFY(!dialog.frmOptUmlauteToHTML->isChecked());
     QCOMPARE(CurrentConversionOptions(p.frame).Umlaute, UmlauteMode::ToASCII);
 
-    // Frame2's buttons form a group of their own and feed no option.
-    const ConversionOptions before = CurrentConversionOptions(p.frame);
+    // Frame2's buttons form a group of their own: the special characters.
     dialog.Option6->click();
     QVERIFY(dialog.frmOptUmlauteToASCII->isChecked());
+    QCOMPARE(CurrentConversionOptions(p.frame).Sonderzeichen, SonderzeichenMode::ToHTML);
     dialog.Option11->click();
     QVERIFY(!dialog.Option6->isChecked());
-    QVERIFY(CurrentConversionOptions(p.frame) == before);
+    QCOMPARE(CurrentConversionOptions(p.frame).Sonderzeichen, SonderzeichenMode::ToASCII);
+    QCOMPARE(CurrentConversionOptions(p.frame).Umlaute, UmlauteMode::ToASCII);
 
     dialog.frmOptCRLinux->click();
     QVERIFY(!dialog.frmOptCRWin->isChecked());
@@ -233,6 +239,97 @@ void tst_frmConvSet::untickedBoxCountsWhileOpen()
     dialog->frmCheckRemoveEmptyLines->click();
     ConvertActiveDocument(p.frame);
     QCOMPARE(text->Text(), QStringLiteral("a\r\nb"));
+}
+
+void tst_frmConvSet::everyControlCountsAtOnce_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed"); // for line edits; empty: a click
+    QTest::addColumn<QString>("setting");
+
+    const struct
+    {
+        const char *control;
+        const char *typed;
+        const char *setting;
+    } rows[] = {
+        {"Check2", "", "RemoveHtmlComments=1"},  {"Check6", "", "RemoveJsComments=1"},
+        {"Check10", "", "IncludeCharset=1"},     {"Check11", "", "WrapLines=1"},
+        {"Text3", "72", "WrapColumn=72"},        {"Check15", "", "RemoveMetaTags=1"},
+        {"Text4", "ProgId; Originator", "MetaTagNames=ProgId; Originator"},
+        {"Option5", "", "Sonderzeichen=Ignore"}, {"Option6", "", "Sonderzeichen=ToHTML"},
+        {"Option11", "", "Sonderzeichen=ToASCII"}, {"Check7", "", "FontTagsToCss=1"},
+        {"Check1", "", "LowercaseTags=1"},       {"Check3", "", "SelfCloseVoidTags=1"},
+        {"Check14", "", "QuoteAttributeValues=1"}, {"Check4", "", "Backup=1"},
+        {"Text2", ".orig", "BackupExt=.orig"},   {"Check9", "", "BackupToFolder=1"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.control) << QString::fromLatin1(row.control) << QString::fromUtf8(row.typed)
+                                   << QString::fromUtf8(row.setting);
+}
+
+void tst_frmConvSet::everyControlCountsAtOnce()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, setting);
+    Program p;
+    ShowConvertSettings(p.frame);
+    frmConvSet *dialog = p.loaded();
+    if (typed.isEmpty()) {
+        dialog->findChild<QAbstractButton *>(control)->click();
+    } else {
+        auto *box = dialog->findChild<QLineEdit *>(control);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+    }
+    ConversionOptions expected;
+    QCOMPARE(applySettingLine(expected, setting), QString());
+    QCOMPARE(serializeSettings(CurrentConversionOptions(p.frame)), serializeSettings(expected));
+}
+
+void tst_frmConvSet::cssFileStaysOff()
+{
+    Program p;
+    frmConvSet &dialog = p.dialog();
+    QVERIFY(!dialog.Check8->isEnabled());
+    QCOMPARE(dialog.Check8->toolTip(), kCssFileUnavailable);
+    QCOMPARE(dialog.Check8->accessibleDescription(), kCssFileUnavailable);
+    dialog.Check8->click();
+    QVERIFY(!dialog.Check8->isChecked());
+}
+
+void tst_frmConvSet::loadSetsEveryControl()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("all.txt"));
+    writeFile(path, "RemoveHtmlComments=1\r\nRemoveJsComments=1\r\nIncludeCharset=1\r\nWrapLines=1\r\n"
+                    "WrapColumn=64\r\nRemoveMetaTags=1\r\nMetaTagNames=ProgId;\r\nSonderzeichen=ToASCII\r\n"
+                    "FontTagsToCss=1\r\nLowercaseTags=1\r\nSelfCloseVoidTags=1\r\nQuoteAttributeValues=1\r\n"
+                    "Backup=1\r\nBackupExt=.old\r\nBackupToFolder=1\r\nBackupFolder=saved\r\nDocumentKind=XML\r\n"
+                    "HtmlCommentsKeep=[if\r\n");
+    Program p;
+    frmConvSet &dialog = p.dialog();
+    p.ui.fileAnswers << path;
+    dialog.Command1->click();
+    QVERIFY(p.ui.messages.isEmpty());
+    for (QCheckBox *box : {dialog.Check2, dialog.Check6, dialog.Check10, dialog.Check11, dialog.Check15, dialog.Check7,
+                           dialog.Check1, dialog.Check3, dialog.Check14, dialog.Check4, dialog.Check9})
+        QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+    QVERIFY(dialog.Option11->isChecked());
+    QCOMPARE(dialog.Text3->text(), QStringLiteral("64"));
+    QCOMPARE(dialog.Text4->text(), QStringLiteral("ProgId;"));
+    QCOMPARE(dialog.Text2->text(), QStringLiteral(".old"));
+    const SettingsParseResult parsed = parseSettings(decodeWindows1252(fileBytes(path)));
+    QVERIFY(parsed.ok);
+    QVERIFY(CurrentConversionOptions(p.frame) == parsed.options);
+
+    // Ignore again selects "Ignorieren".
+    writeFile(path, "Sonderzeichen=Ignore\r\n");
+    p.ui.fileAnswers << path;
+    dialog.Command1->click();
+    QVERIFY(dialog.Option5->isChecked());
+    QVERIFY(CurrentConversionOptions(p.frame) == ConversionOptions());
 }
 
 void tst_frmConvSet::okHidesAndKeepsTheValues()

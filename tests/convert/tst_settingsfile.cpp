@@ -9,6 +9,8 @@ class TestSettingsFile : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void writesEveryKeyInOrder();
+    void textValuesKeepTheirBlanks();
     void readsAnyLineEndAndSkipsCommentsAndBlanks();
     void keysLeftOutKeepTheBase();
     void errorsNameTheLine_data();
@@ -33,6 +35,26 @@ void TestSettingsFile::roundTrip_data()
     other.RemoveInsertions = false;
     other.RemoveMultipleSpacesInTags = false;
     QTest::newRow("the other flags") << other;
+    ConversionOptions markup;
+    markup.RemoveHtmlComments = true;
+    markup.HtmlCommentsKeep = QStringLiteral("[if; ko ");
+    markup.RemoveJsComments = true;
+    markup.IncludeCharset = true;
+    markup.WrapLines = true;
+    markup.WrapColumn = 9999;
+    markup.RemoveMetaTags = true;
+    markup.MetaTagNames = QStringLiteral("Generator; ProgId;;Originator");
+    markup.Sonderzeichen = SonderzeichenMode::ToASCII;
+    markup.FontTagsToCss = true;
+    markup.LowercaseTags = true;
+    markup.SelfCloseVoidTags = true;
+    markup.QuoteAttributeValues = true;
+    markup.Backup = true;
+    markup.BackupExt = QStringLiteral("orig");
+    markup.BackupToFolder = true;
+    markup.BackupFolder = QStringLiteral("../old copies");
+    markup.DocumentKind = DocumentKindMode::JavaScript;
+    QTest::newRow("every markup and backup option") << markup;
 }
 
 void TestSettingsFile::roundTrip()
@@ -50,9 +72,53 @@ void TestSettingsFile::roundTrip()
     opposite.RemoveMultipleSpacesInTags = !options.RemoveMultipleSpacesInTags;
     opposite.RemoveAllMultipleSpaces = !options.RemoveAllMultipleSpaces;
     opposite.LineEnd = options.LineEnd == LineEndMode::CRWin ? LineEndMode::CRLinux : LineEndMode::CRWin;
+    opposite.RemoveHtmlComments = !options.RemoveHtmlComments;
+    opposite.HtmlCommentsKeep = QStringLiteral("x");
+    opposite.WrapColumn = 10;
+    opposite.MetaTagNames = QString();
+    opposite.Sonderzeichen = SonderzeichenMode::ToHTML;
+    opposite.BackupFolder = QStringLiteral("elsewhere");
+    opposite.DocumentKind = DocumentKindMode::XML;
     const SettingsParseResult parsed = parseSettings(text, opposite);
     QVERIFY2(parsed.ok, qPrintable(parsed.error));
     QVERIFY(parsed.options == options);
+}
+
+void TestSettingsFile::writesEveryKeyInOrder()
+{
+    QStringList keys;
+    for (const QString &line : serializeSettings(ConversionOptions()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(u'#'))
+            keys << line.left(line.indexOf(u'='));
+    }
+    QCOMPARE(keys, (QStringList{
+                       QStringLiteral("Umlaute"), QStringLiteral("RemoveSpacesBeforeCR"), QStringLiteral("RemoveInsertions"),
+                       QStringLiteral("RemoveEmptyLines"), QStringLiteral("RemoveMultipleSpacesInTags"),
+                       QStringLiteral("RemoveAllMultipleSpaces"), QStringLiteral("LineEnd"),
+                       QStringLiteral("RemoveHtmlComments"), QStringLiteral("HtmlCommentsKeep"),
+                       QStringLiteral("RemoveJsComments"), QStringLiteral("IncludeCharset"), QStringLiteral("WrapLines"),
+                       QStringLiteral("WrapColumn"), QStringLiteral("RemoveMetaTags"), QStringLiteral("MetaTagNames"),
+                       QStringLiteral("Sonderzeichen"), QStringLiteral("FontTagsToCss"), QStringLiteral("CssFile"),
+                       QStringLiteral("LowercaseTags"), QStringLiteral("SelfCloseVoidTags"),
+                       QStringLiteral("QuoteAttributeValues"), QStringLiteral("Backup"), QStringLiteral("BackupExt"),
+                       QStringLiteral("BackupToFolder"), QStringLiteral("BackupFolder"), QStringLiteral("DocumentKind")}));
+    // The defaults as a file shows them.
+    QVERIFY(serializeSettings(ConversionOptions())
+                .contains(QStringLiteral("\r\nHtmlCommentsKeep=[if;<![endif];[endif];#;!;ko ;/ko;esi\r\n"
+                                         "RemoveJsComments=0\r\nIncludeCharset=0\r\nWrapLines=0\r\nWrapColumn=80\r\n"
+                                         "RemoveMetaTags=0\r\nMetaTagNames=Generator;\r\n")));
+}
+
+void TestSettingsFile::textValuesKeepTheirBlanks()
+{
+    // A text runs from the first "=" to the line end; other values are trimmed.
+    const SettingsParseResult parsed =
+        parseSettings(u"HtmlCommentsKeep=ko ;x= \r\n  WrapColumn = 72 \nMetaTagNames=\rBackupFolder= a b ");
+    QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    QCOMPARE(parsed.options.HtmlCommentsKeep, QStringLiteral("ko ;x= "));
+    QCOMPARE(parsed.options.WrapColumn, 72);
+    QCOMPARE(parsed.options.MetaTagNames, QString());
+    QCOMPARE(parsed.options.BackupFolder, QStringLiteral(" a b "));
 }
 
 void TestSettingsFile::readsAnyLineEndAndSkipsCommentsAndBlanks()
@@ -103,6 +169,29 @@ void TestSettingsFile::errorsNameTheLine_data()
     QTest::newRow("no equals sign")
         << QStringLiteral("RemoveEmptyLines") << 1
         << QStringLiteral("line 1 (\"RemoveEmptyLines\"): expected KEY=VALUE");
+    QTest::newRow("CssFile stays off")
+        << QStringLiteral("CssFile=1") << 1
+        << QStringLiteral("line 1 (\"CssFile=1\"): Nicht verfügbar: Convert ändert nur dieses Dokument und schreibt "
+                          "keine zweite Datei.");
+    QTest::newRow("wrap column below 10")
+        << QStringLiteral("WrapColumn=9") << 1
+        << QStringLiteral("line 1 (\"WrapColumn=9\"): \"9\" is not a value of WrapColumn (10-9999)");
+    QTest::newRow("wrap column not a number")
+        << QStringLiteral("WrapColumn=+80") << 1
+        << QStringLiteral("line 1 (\"WrapColumn=+80\"): \"+80\" is not a value of WrapColumn (10-9999)");
+    QTest::newRow("backup extension with a slash")
+        << QStringLiteral("BackupExt=.b/k") << 1
+        << QStringLiteral("line 1 (\"BackupExt=.b/k\"): the backup extension \".b/k\" holds \"/\"");
+    QTest::newRow("empty backup folder")
+        << QStringLiteral("BackupFolder=") << 1 << QStringLiteral("line 1 (\"BackupFolder=\"): the backup folder is empty");
+    QTest::newRow("special characters value")
+        << QStringLiteral("Sonderzeichen=toHTML") << 1
+        << QStringLiteral("line 1 (\"Sonderzeichen=toHTML\"): \"toHTML\" is not a value of Sonderzeichen "
+                          "(Ignore|ToHTML|ToASCII)");
+    QTest::newRow("document kind value")
+        << QStringLiteral("DocumentKind=PHP") << 1
+        << QStringLiteral("line 1 (\"DocumentKind=PHP\"): \"PHP\" is not a value of DocumentKind "
+                          "(Auto|HTML|XML|JavaScript)");
     QTest::newRow("percent signs are shown as they are")
         << QStringLiteral("%1=%2") << 1 << QStringLiteral("line 1 (\"%1=%2\"): unknown key \"%1\"");
 }
