@@ -8,12 +8,14 @@
 #include <benchmark/benchmark.h>
 
 // Runs the registered benchmarks inside a QApplication with the real UI
-// services, with a settings folder of its own so the user's recent-file
-// list stays untouched.
+// services, with settings and state folders of their own so the user's
+// recent-file list and recovery copies stay untouched.
 inline int runGuiBenchmarks(int argc, char **argv)
 {
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QTemporaryDir stateHome;
+    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     QtUiServices services;
     setUiServices(&services);

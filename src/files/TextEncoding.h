@@ -59,6 +59,8 @@ struct DocumentEncoding
 {
     TextEncoding encoding = TextEncoding::Windows1252;
     bool decided = false;
+
+    friend bool operator==(const DocumentEncoding &, const DocumentEncoding &) = default;
 };
 
 // The encoding a save of `text` to `path` writes in.

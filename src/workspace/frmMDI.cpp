@@ -5,7 +5,9 @@
 #include "ui/DesignFont.h"
 #include "ui/Twips.h"
 #include "workspace/ImageButton.h"
+#include "workspace/DocumentLanguage.h"
 #include "workspace/Menus.h"
+#include "workspace/RecoveryKeeper.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
@@ -51,6 +53,7 @@ frmMDI::frmMDI()
     setCentralWidget(central);
     connect(m_area, &QMdiArea::subWindowActivated, this, &frmMDI::editorActivated);
 
+    m_recovery = new RecoveryKeeper(this);
     m_menus = buildMenus(*this, *this, InFrame);
     updateMenuBar();
     createStatusBar();
@@ -181,6 +184,34 @@ void frmMDI::load()
     m_editorStates[1].Modified = false;
     RefreshRecentFileMenus(*this);
     m_find.gSearchDirection = 1;
+    recoverAbandoned();
+}
+
+void frmMDI::recoverAbandoned()
+{
+    const QList<RecoveryDocument> documents = m_recovery->abandoned();
+    if (!documents.isEmpty()
+        && ui().MsgBox(QStringLiteral("Tarnwick Quillet did not close normally. Recover %1 unsaved document(s)?")
+                           .arg(documents.size()),
+                       MsgBoxStyle::YesNo + MsgBoxStyle::Question)
+               == MsgBoxResult::Yes) {
+        for (const RecoveryDocument &document : documents) {
+            frmNotePad *editor = openDocumentEditor(document.caption);
+            if (!editor)
+                break;
+            editor->FilePath = document.path;
+            editor->Encoding = document.encoding;
+            if (!document.path.isEmpty()) {
+                editor->DiskStamp = fileStampOf(document.path);
+                editor->Text1->setLanguage(languageFor(document.path, document.text.left(5)));
+            }
+            // The text as recovered differs from the file: modified, and kept anew.
+            editor->Text1->loadText(document.text);
+            setModified(*editor, true);
+            m_recovery->changed(*editor);
+        }
+    }
+    m_recovery->discardAbandoned();
 }
 
 frmNotePad *frmMDI::existingEditor(int slot) const
@@ -290,6 +321,9 @@ void frmMDI::setModified(frmNotePad &editor, bool modified)
     const int slot = editor.slot();
     if (slot >= 1 && slot <= m_editorStates.count())
         m_editorStates[slot].Modified = modified;
+    // A saved or reloaded text needs no recovery copy.
+    if (!modified)
+        m_recovery->forget(editor);
     scheduleStatusUpdate();
 }
 
@@ -355,12 +389,14 @@ void frmMDI::showHiddenEditImages()
 void frmMDI::editorTextChanged(frmNotePad &editor)
 {
     setModified(editor, true);
+    m_recovery->changed(editor);
 }
 
 void frmMDI::editorUnloaded(frmNotePad &editor)
 {
     const int slot = editor.slot();
     m_editorStates[slot].Closed = true;
+    m_recovery->forget(editor);
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
     if (m_editorStates.AnyEditorOpen())

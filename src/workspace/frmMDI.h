@@ -15,6 +15,7 @@ class ImageButton;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class RecoveryKeeper;
 
 // The frame: the main window that holds the editor windows, the toolbar and
 // the shared file dialog. It lives for the whole run and owns the program's
@@ -75,6 +76,8 @@ private:
     // AllocateEditorSlot, telling the user when every slot is open (then 0).
     int allocateEditorSlot();
     void setEditImagesVisible(bool visible);
+    // Offers the documents a program that did not close normally left.
+    void recoverAbandoned();
     // Shows the menus of the active editor, or the frame's own when none is open.
     void updateMenuBar();
     // An editor came to the front: its menus show, and a change another
@@ -95,5 +98,6 @@ private:
     QList<QPair<StatusField, QLabel *>> m_statusFields;
     bool m_statusPending = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    RecoveryKeeper *m_recovery = nullptr;
     QList<QMenu *> m_menus; // the frame's own, shown while no editor is open
 };
