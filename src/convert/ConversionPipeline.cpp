@@ -1,5 +1,6 @@
 #include "convert/ConversionPipeline.h"
 
+#include "convert/DocumentKind.h"
 #include "convert/LineWrap.h"
 #include "convert/MarkupPass.h"
 #include "files/CodePage.h"
@@ -439,6 +440,12 @@ QString convertTextByRegex(const QString &text, const ConversionOptions &options
         working = replaceLiterally(working, sequence.blanks, QStringLiteral(" "));
     return replaceLiterally(working, sequence.lineEnd,
                             options.LineEnd == LineEndMode::CRWin ? QStringLiteral("\r\n") : lf);
+}
+
+bool declaresWindows1252(const ConversionOptions &options, const QString &fileName, const QStringList &notes)
+{
+    const DocumentKind kind = documentKind(options.DocumentKind, fileName);
+    return options.IncludeCharset && notes.isEmpty() && (kind == DocumentKind::HTML || kind == DocumentKind::XML);
 }
 
 QString bytesLabel(qsizetype before, qsizetype after)

@@ -34,6 +34,10 @@ QString convertText(const QString &text, const ConversionOptions &options, const
 QByteArray convertWindows1252(const QByteArray &bytes, const ConversionOptions &options,
                               const QString &fileName = QString(), QStringList *notes = nullptr);
 
+// True when the conversion left the text declaring iso-8859-1 (the charset
+// option inserted or changed it), so that its bytes must be Windows-1252.
+bool declaresWindows1252(const ConversionOptions &options, const QString &fileName, const QStringList &notes);
+
 // The replacement sequence run literally, one regular expression per step;
 // it knows none of the markup options.
 QString convertTextByRegex(const QString &text, const ConversionOptions &options);

@@ -2,7 +2,6 @@
 
 #include "convert/Backup.h"
 #include "convert/ConversionPipeline.h"
-#include "convert/DocumentKind.h"
 #include "convert/frmConvSet.h"
 #include "files/CaptionRule.h"
 #include "files/DocumentFile.h"
@@ -69,8 +68,7 @@ void ConvertActiveDocument(Host &host)
     editor->Text1->setText(result);
     // The text now declares iso-8859-1, which browsers read as
     // Windows-1252: the bytes saved must agree.
-    const DocumentKind kind = documentKind(options.DocumentKind, editor->FilePath);
-    if (options.IncludeCharset && notes.isEmpty() && (kind == DocumentKind::HTML || kind == DocumentKind::XML))
+    if (declaresWindows1252(options, editor->FilePath, notes))
         editor->Encoding = DocumentEncoding{TextEncoding::Windows1252, true};
 }
 

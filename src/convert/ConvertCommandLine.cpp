@@ -7,6 +7,7 @@
 #include "files/CommandLineOptions.h"
 #include "files/DocumentFile.h"
 #include "files/StandardStreams.h"
+#include "files/TextEncoding.h"
 
 #include <QFileInfo>
 
@@ -21,8 +22,13 @@ int fail(const QString &message)
     return failCommand(QStringLiteral("convert"), message);
 }
 
+// What --encoding asks for: detection as the editor opens a file, or one
+// encoding for every input.
+enum class InputEncoding { Auto, Utf8, Windows1252 };
+
 struct Invocation
 {
+    InputEncoding encoding = InputEncoding::Auto;
     std::optional<QString> settingsFile;
     QStringList settings; // the --set values, in order
     bool inPlace = false;
@@ -44,6 +50,18 @@ QString parseArguments(const QStringList &arguments, Invocation &invocation)
         {QStringLiteral("--set"), true,
          [&invocation](const QString &value) {
              invocation.settings << value;
+             return QString();
+         }},
+        {QStringLiteral("--encoding"), true,
+         [&invocation](const QString &value) {
+             if (value == u"auto")
+                 invocation.encoding = InputEncoding::Auto;
+             else if (value == u"utf-8")
+                 invocation.encoding = InputEncoding::Utf8;
+             else if (value == u"windows-1252")
+                 invocation.encoding = InputEncoding::Windows1252;
+             else
+                 return QStringLiteral("--encoding takes auto, utf-8 or windows-1252, not \"%1\"").arg(value);
              return QString();
          }},
         switchOption(QStringLiteral("--in-place"), invocation.inPlace),
@@ -99,6 +117,58 @@ QString readOptions(const Invocation &invocation, ConversionOptions &options)
     return QString();
 }
 
+// An input converted and encoded as the editor would save it, or the
+// reason it cannot be.
+struct Converted
+{
+    QString error;
+    QByteArray bytes;
+    qsizetype before = 0; // characters (UTF-16 units) of the text, as the toolbar counts
+    qsizetype after = 0;
+};
+
+Converted convertInput(const QByteArray &input, const ConversionOptions &options, InputEncoding forced,
+                       const QString &path, QStringList &notes)
+{
+    DocumentEncoding encoding{TextEncoding::Windows1252, true};
+    if (forced == InputEncoding::Auto) {
+        const DetectedEncoding detected = detectEncoding(input);
+        encoding = {detected.encoding, !detected.ascii};
+    } else if (forced == InputEncoding::Utf8) {
+        const bool mark = input.startsWith("\xEF\xBB\xBF");
+        if (!isValidUtf8(QByteArrayView(input).sliced(mark ? 3 : 0)))
+            return {QStringLiteral("is not valid UTF-8; try --encoding windows-1252")};
+        encoding = {mark ? TextEncoding::Utf8Bom : TextEncoding::Utf8, true};
+    }
+
+    Converted converted;
+    if (encoding.encoding == TextEncoding::Windows1252) {
+        // The bytes are converted as they are; only an ASCII input whose
+        // result is no longer ASCII has an encoding left to decide.
+        converted.bytes = convertWindows1252(input, options, path, &notes);
+        converted.before = input.size();
+        converted.after = converted.bytes.size();
+        if (!encoding.decided && !declaresWindows1252(options, path, notes)) {
+            const QString result = decodeWindows1252(converted.bytes);
+            const TextEncoding target = saveEncoding(encoding, result, path);
+            if (target != TextEncoding::Windows1252)
+                converted.bytes = encodeText(result, target);
+        }
+        return converted;
+    }
+
+    const QString text = decodeText(input, encoding.encoding);
+    const QString result = convertText(text, options, path, DocumentCharset::Unicode, &notes);
+    const TextEncoding target =
+        declaresWindows1252(options, path, notes) ? TextEncoding::Windows1252 : encoding.encoding;
+    if (firstUnencodable(result, target) >= 0)
+        return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store")};
+    converted.bytes = encodeText(result, target);
+    converted.before = text.size();
+    converted.after = result.size();
+    return converted;
+}
+
 // What the conversion wants the user to know, one line each on standard error.
 void tellNotes(const QString &path, const QStringList &notes)
 {
@@ -109,7 +179,7 @@ void tellNotes(const QString &path, const QStringList &notes)
 }
 
 // One file rewritten in place; returns the error message, or an empty string.
-QString convertInPlace(const QString &path, const ConversionOptions &options)
+QString convertInPlace(const QString &path, const ConversionOptions &options, InputEncoding encoding)
 {
     // A FIFO, device or socket would be replaced by a regular file; a
     // symlink to a regular file is written through.
@@ -120,18 +190,20 @@ QString convertInPlace(const QString &path, const ConversionOptions &options)
     if (!read.ok)
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
     QStringList notes;
-    const QByteArray converted = convertWindows1252(read.bytes, options, path, &notes);
+    const Converted converted = convertInput(read.bytes, options, encoding, path, notes);
     tellNotes(path, notes);
+    if (!converted.error.isEmpty())
+        return QStringLiteral("%1: %2; the file is unchanged").arg(path, converted.error);
     if (backupWanted(options)) {
         // The backup holds the same text, so it is no more open than the original.
         const BackupResult backup = writeBackup(path, read.bytes, info.permissions(), options);
         if (!backup.ok)
             return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged").arg(path, backup.error);
     }
-    const WriteResult written = writeFileAtomically(path, converted);
+    const WriteResult written = writeFileAtomically(path, converted.bytes);
     if (!written.ok)
         return QStringLiteral("%1: cannot write: %2; the file is unchanged").arg(path, written.error);
-    if (!printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(read.bytes.size(), converted.size())))
+    if (!printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(converted.before, converted.after)))
         return QStringLiteral("%1: converted, but cannot write to standard output").arg(path);
     return QString();
 }
@@ -151,7 +223,7 @@ int runConvertCommand(const QStringList &arguments)
         // A file that fails is reported and the others are still converted.
         int status = 0;
         for (const QString &path : invocation.inputs) {
-            if (const QString error = convertInPlace(path, options); !error.isEmpty())
+            if (const QString error = convertInPlace(path, options, invocation.encoding); !error.isEmpty())
                 status = fail(error);
         }
         return status;
@@ -164,10 +236,14 @@ int runConvertCommand(const QStringList &arguments)
         return fail(QStringLiteral("%1: cannot read: %2")
                         .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));
     QStringList notes;
-    const QByteArray converted = convertWindows1252(read.bytes, options, fromStandardInput ? QString() : input, &notes);
+    const Converted converted =
+        convertInput(read.bytes, options, invocation.encoding, fromStandardInput ? QString() : input, notes);
     tellNotes(QString(), notes);
-    if (!writeToStream(kStandardOutput, converted))
+    if (!converted.error.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(fromStandardInput ? QStringLiteral("standard input") : input,
+                                                 converted.error));
+    if (!writeToStream(kStandardOutput, converted.bytes))
         return fail(QStringLiteral("cannot write to standard output"));
     // With standard error gone there is nobody left to tell.
-    return printLine(kStandardError, bytesLabel(read.bytes.size(), converted.size())) ? 0 : kExitFailure;
+    return printLine(kStandardError, bytesLabel(converted.before, converted.after)) ? 0 : kExitFailure;
 }

@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-// `quillet convert [--settings FILE] [--set KEY=VALUE]... [--in-place [--backup EXT]] [FILE|-]...`
+// `quillet convert [--settings FILE] [--set KEY=VALUE]... [--encoding E] [--in-place [--backup EXT]] [FILE|-]...`
 // The arguments are those after the word "convert". Runs the Convert!
-// clean-up on Windows-1252 bytes without a display:
+// clean-up without a display, reading each input as the editor opens a
+// file (or in the encoding --encoding names) and writing the result as the
+// editor saves it:
 // - without --in-place, exactly one input (FILE, or - for standard input);
 //   the result goes to standard output, "Bytes: before N | after M" to
 //   standard error;

@@ -41,6 +41,8 @@ private slots:
     void convertsFileToStandardOutput();
     void everyByteValueSurvives();
     void readsStandardInput();
+    void keepsTheInputsEncoding_data();
+    void keepsTheInputsEncoding();
     void refusesWithExitTwo_data();
     void refusesWithExitTwo();
     void rewritesInPlace();
@@ -147,6 +149,58 @@ void TestConvertCommandLine::readsStandardInput()
     QCOMPARE(empty.err, QByteArray("Bytes: before 0 | after 0\n"));
 }
 
+void TestConvertCommandLine::keepsTheInputsEncoding_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("label");
+
+    const QStringList toHtml{QStringLiteral("--set"), QStringLiteral("Umlaute=ToHTML")};
+    const QStringList toAscii{QStringLiteral("--set"), QStringLiteral("Umlaute=ToASCII")};
+    QTest::newRow("UTF-8 umlauts to entities")
+        << toHtml << QByteArray("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80")
+        << QByteArray("Gr&uuml;&szlig; \xE2\x82\xAC \xF0\x9F\x98\x80") << QByteArray("Bytes: before 9 | after 20\n");
+    QTest::newRow("UTF-8 with BOM keeps it")
+        << toAscii << QByteArray("\xEF\xBB\xBF&auml;\xE2\x82\xAC") << QByteArray("\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC")
+        << QByteArray("Bytes: before 7 | after 2\n");
+    QTest::newRow("UTF-16 LE stays UTF-16 LE")
+        << toAscii << QByteArray("\xFF\xFE&\0o\0u\0m\0l\0;\0", 14) << QByteArray("\xFF\xFE\xF6\0", 4)
+        << QByteArray("Bytes: before 6 | after 1\n");
+    QTest::newRow("Windows-1252 as today") << toHtml << QByteArray("Gr\xFC\xDF \x80") << QByteArray("Gr&uuml;&szlig; \x80")
+                                           << QByteArray("Bytes: before 6 | after 17\n");
+    QTest::newRow("ASCII declaring UTF-8 becomes UTF-8")
+        << toAscii << QByteArray("<meta charset=\"utf-8\">&auml;") << QByteArray("<meta charset=\"utf-8\">\xC3\xA4")
+        << QByteArray("Bytes: before 28 | after 23\n");
+    QTest::newRow("ASCII declaring nothing becomes Windows-1252")
+        << toAscii << QByteArray("<p>&auml;") << QByteArray("<p>\xE4") << QByteArray("Bytes: before 9 | after 4\n");
+    // As Windows-1252, C3 BC is "Ã¼": no umlaut.
+    QTest::newRow("forced Windows-1252 reads UTF-8 bytes as such")
+        << QStringList{QStringLiteral("--encoding"), QStringLiteral("windows-1252")} + toHtml
+        << QByteArray("\xC3\xBC") << QByteArray("\xC3\xBC") << QByteArray("Bytes: before 2 | after 2\n");
+    QTest::newRow("forced UTF-8 on ASCII declaring nothing")
+        << QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8")} + toAscii << QByteArray("&auml;")
+        << QByteArray("\xC3\xA4") << QByteArray("Bytes: before 6 | after 1\n");
+}
+
+void TestConvertCommandLine::keepsTheInputsEncoding()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, label);
+    const QuilletRun run = convert(options + QStringList{QStringLiteral("-")}, input);
+    QCOMPARE(run.err, label);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
+
+    // In place, the same bytes.
+    const QString file = writeFile(path(QStringLiteral("page.html")), input);
+    const QuilletRun inPlace = convert(options + QStringList{QStringLiteral("--in-place"), file});
+    QCOMPARE(inPlace.exitCode, 0);
+    QCOMPARE(fileBytes(file), output);
+}
+
 void TestConvertCommandLine::refusesWithExitTwo_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -195,6 +249,15 @@ void TestConvertCommandLine::refusesWithExitTwo_data()
         << QStringLiteral("cannot rewrite standard input");
     QTest::newRow("--in-place without files") << QStringList{QStringLiteral("--in-place")}
                                               << QStringLiteral("needs at least one FILE");
+    QTest::newRow("unknown encoding") << QStringList{QStringLiteral("--encoding"), QStringLiteral("latin9"), input}
+                                      << QStringLiteral("--encoding takes auto, utf-8 or windows-1252");
+    const QString latin = fixture(QStringLiteral("windows-1252.html"));
+    QTest::newRow("forced UTF-8 on Windows-1252") << QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8"), latin}
+                                                  << latin + QStringLiteral(": is not valid UTF-8; try --encoding windows-1252");
+    const QString beyond = fixture(QStringLiteral("beyond-windows-1252.html"));
+    QTest::newRow("charset iso-8859-1 for a character it lacks")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("IncludeCharset=1"), beyond}
+        << beyond + QStringLiteral(": the result declares iso-8859-1 but holds characters Windows-1252 cannot store");
     QTest::newRow("missing input") << QStringList{missing} << missing + QStringLiteral(": cannot read");
     QTest::newRow("input through a regular file")
         << QStringList{throughFile} << throughFile + QStringLiteral(": cannot read");
