@@ -13,6 +13,9 @@
 
 #include <optional>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kExitFailure = 2;
@@ -178,8 +181,45 @@ void tellNotes(const QString &path, const QStringList &notes)
     }
 }
 
+// "[3/120] page.html" on one line of the terminal, rewritten for each file
+// and cleared before anything else is printed. Silent unless standard
+// error is a terminal: a log gets no progress lines.
+class TerminalProgress
+{
+public:
+    explicit TerminalProgress(qsizetype total)
+        : m_total(total)
+        , m_shown(total > 1 && isatty(kStandardError))
+    {
+    }
+
+    void show(qsizetype done, const QString &path)
+    {
+        if (!m_shown)
+            return;
+        winsize size{};
+        const int columns = ioctl(kStandardError, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+        // A line that wrapped could not be rewritten in place.
+        const QString line = QStringLiteral("[%1/%2] %3").arg(done + 1).arg(m_total).arg(path).left(columns - 1);
+        m_visible = writeToStream(kStandardError, "\r\x1b[K" + line.toLocal8Bit());
+    }
+
+    void clear()
+    {
+        if (m_visible)
+            writeToStream(kStandardError, "\r\x1b[K");
+        m_visible = false;
+    }
+
+private:
+    qsizetype m_total;
+    bool m_shown;
+    bool m_visible = false;
+};
+
 // One file rewritten in place; returns the error message, or an empty string.
-QString convertInPlace(const QString &path, const ConversionOptions &options, InputEncoding encoding)
+QString convertInPlace(const QString &path, const ConversionOptions &options, InputEncoding encoding,
+                       TerminalProgress &progress)
 {
     // A FIFO, device or socket would be replaced by a regular file; a
     // symlink to a regular file is written through.
@@ -191,6 +231,7 @@ QString convertInPlace(const QString &path, const ConversionOptions &options, In
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
     QStringList notes;
     const Converted converted = convertInput(read.bytes, options, encoding, path, notes);
+    progress.clear();
     tellNotes(path, notes);
     if (!converted.error.isEmpty())
         return QStringLiteral("%1: %2; the file is unchanged").arg(path, converted.error);
@@ -222,8 +263,13 @@ int runConvertCommand(const QStringList &arguments)
     if (invocation.inPlace) {
         // A file that fails is reported and the others are still converted.
         int status = 0;
-        for (const QString &path : invocation.inputs) {
-            if (const QString error = convertInPlace(path, options, invocation.encoding); !error.isEmpty())
+        TerminalProgress progress(invocation.inputs.size());
+        for (qsizetype i = 0; i < invocation.inputs.size(); ++i) {
+            const QString &path = invocation.inputs[i];
+            progress.show(i, path);
+            const QString error = convertInPlace(path, options, invocation.encoding, progress);
+            progress.clear();
+            if (!error.isEmpty())
                 status = fail(error);
         }
         return status;

@@ -30,7 +30,9 @@ void prepareDialogFolder(CommonDialog &dialog)
 
 void rememberDialogFolder(const QString &chosenPath)
 {
-    SettingsStore().WriteSetting(kDialogSection, kLastFolderKey, QFileInfo(chosenPath).absolutePath());
+    SettingsStore store;
+    if (!store.WriteSetting(kDialogSection, kLastFolderKey, QFileInfo(chosenPath).absolutePath()))
+        TellSettingsNotStored(store);
 }
 
 QString savePath(const frmNotePad &editor)
@@ -294,4 +296,17 @@ void CheckOutsideChange(Host &host, frmNotePad &editor)
         return;
     }
     loadDocument(host, editor, editor.FilePath, document);
+}
+
+void TellSettingsNotStored(const SettingsStore &store)
+{
+    // Every open and every dialog would ask again; once is enough.
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    ui().MsgBox(QStringLiteral("The settings cannot be stored in %1: %2.\r\nThe recent-file list and other "
+                               "choices are not remembered until this is mended.")
+                    .arg(store.fileName(), store.lastError()),
+                MsgBoxStyle::Exclamation);
 }

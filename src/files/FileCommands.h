@@ -6,6 +6,7 @@
 
 class Host;
 class frmNotePad;
+class SettingsStore;
 
 // The toolbar's open filter.
 inline const QString kWebFilter = QStringLiteral(
@@ -59,3 +60,7 @@ void ViewInBrowser(Host &host, frmNotePad &editor);
 // the editor read or wrote it: a changed file may be reloaded, a deleted
 // one leaves the text marked modified.
 void CheckOutsideChange(Host &host, frmNotePad &editor);
+
+// Tells the user, once in a run, that `store` could not keep a setting
+// (a full disk, a read-only folder), so choices are not remembered.
+void TellSettingsNotStored(const SettingsStore &store);

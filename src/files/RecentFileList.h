@@ -12,4 +12,4 @@ QString recentFileKey(int number);
 // Moves entries 1 to 3 down by one (the fourth is lost) and stores path as
 // entry 1. An empty or missing entry is not copied, so the key below it
 // keeps whatever it held.
-void PushRecentFile(SettingsStore &store, const QString &path);
+bool PushRecentFile(SettingsStore &store, const QString &path);

@@ -46,7 +46,8 @@ void RememberRecentFile(Host &host, const QString &path)
 {
     if (!IsRecentFile(host, path)) {
         SettingsStore store;
-        PushRecentFile(store, path);
+        if (!PushRecentFile(store, path))
+            TellSettingsNotStored(store);
     }
     RefreshRecentFileMenus(host);
 }

@@ -42,6 +42,10 @@ QMap<QString, QVariant> allValues(const QString &iniPath)
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
 {
+    const auto failed = [this](const QString &reason) {
+        m_error = reason;
+        return false;
+    };
     // QSettings replaces its file even when the last block of the new one
     // could not be written (a full disk), which would lose every stored
     // value. So the change is made on a scratch copy, the copy is checked
@@ -49,17 +53,17 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     // it replace the store through the checked writer.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return false;
+        return failed(QStringLiteral("no scratch folder: %1").arg(scratch.errorString()));
     const QString copy = scratch.filePath(QStringLiteral("store.ini"));
     QByteArray old;
     if (QFileInfo::exists(m_path)) {
         const ReadResult read = readWholeFile(m_path);
         if (!read.ok)
-            return false;
+            return failed(read.error);
         old = read.bytes;
     }
-    if (!writeFileAtomically(copy, old).ok)
-        return false;
+    if (const WriteResult result = writeFileAtomically(copy, old); !result.ok)
+        return failed(result.error);
 
     QMap<QString, QVariant> expected = allValues(copy);
     const QString fullKey = section + u'/' + key;
@@ -69,13 +73,15 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
         settings.setValue(fullKey, value);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            return false;
+            return failed(QStringLiteral("the changed settings could not be written"));
     }
     const ReadResult written = readWholeFile(copy);
     if (!written.ok || allValues(copy) != expected)
-        return false;
+        return failed(QStringLiteral("the changed settings could not be read back"));
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    return writeFileAtomically(m_path, written.bytes).ok;
+    if (const WriteResult result = writeFileAtomically(m_path, written.bytes); !result.ok)
+        return failed(result.error);
+    return true;
 }
 
 QList<QPair<QString, QString>> SettingsStore::ReadAllSettings(const QString &section) const

@@ -17,8 +17,10 @@ public:
     explicit SettingsStore(const QString &iniPath);
 
     QString ReadSetting(const QString &section, const QString &key) const;
-    // False when the value could not be stored; the file is then unchanged.
+    // False when the value could not be stored; the file is then unchanged
+    // and lastError() says why.
     bool WriteSetting(const QString &section, const QString &key, const QString &value);
+    const QString &lastError() const { return m_error; }
     // The section's (key, value) pairs; keys in ascending order.
     QList<QPair<QString, QString>> ReadAllSettings(const QString &section) const;
 
@@ -26,4 +28,5 @@ public:
 
 private:
     QString m_path;
+    QString m_error;
 };

@@ -1,6 +1,7 @@
 #include "workspace/RecoveryKeeper.h"
 
 #include "files/DocumentFile.h"
+#include "ui/UiServices.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmNotePad.h"
 
@@ -42,9 +43,28 @@ void RecoveryKeeper::write(frmNotePad &editor)
     // it are not.
     RecoveryDocument document{editor.FilePath, editor.Caption(), editor.Encoding, editor.Text1->Text()};
     const QString file = m_store.fileFor(editor.slot());
-    m_writer.start([file, document = std::move(document)] {
-        writeFileAtomically(file, serializeRecovery(document), QFile::ReadOwner | QFile::WriteOwner);
+    m_writer.start([this, file, document = std::move(document)] {
+        const WriteResult result =
+            writeFileAtomically(file, serializeRecovery(document), QFile::ReadOwner | QFile::WriteOwner);
+        if (!result.ok) {
+            QMetaObject::invokeMethod(
+                this, [this, caption = document.caption, file, error = result.error] { tellFailure(caption, file, error); },
+                Qt::QueuedConnection);
+        }
     });
+}
+
+void RecoveryKeeper::tellFailure(const QString &caption, const QString &file, const QString &error)
+{
+    // The copy is written again after every pause in typing; one message
+    // is enough. An older copy, if any, is still whole.
+    if (m_toldFailure)
+        return;
+    m_toldFailure = true;
+    ui().MsgBox(QStringLiteral("The recovery copy of %1 cannot be written to %2: %3.\r\nSave your work: after "
+                               "a crash, the latest changes could not be recovered.")
+                    .arg(caption, file, error),
+                MsgBoxStyle::Exclamation);
 }
 
 void RecoveryKeeper::forget(frmNotePad &editor)

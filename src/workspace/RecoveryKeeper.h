@@ -33,9 +33,11 @@ public:
 
 private:
     void write(frmNotePad &editor);
+    void tellFailure(const QString &caption, const QString &file, const QString &error);
 
     RecoveryStore m_store;
     // One thread: each editor's writes and removals happen in order.
     QThreadPool m_writer;
     QHash<frmNotePad *, QPointer<QTimer>> m_timers;
+    bool m_toldFailure = false;
 };

@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceCommands.h"
 
+#include "files/FileCommands.h"
 #include "files/SettingsStore.h"
 #include "ui/UiServices.h"
 #include "workspace/Host.h"
@@ -66,7 +67,9 @@ bool viewOption(const QString &key)
 
 void setViewOption(Host &host, const QString &key, bool on)
 {
-    SettingsStore().WriteSetting(kViewSection, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    SettingsStore store;
+    if (!store.WriteSetting(kViewSection, key, on ? QStringLiteral("1") : QStringLiteral("0")))
+        TellSettingsNotStored(store);
     for (frmNotePad *editor : host.openEditors())
         applyViewOptions(*editor->Text1);
 }

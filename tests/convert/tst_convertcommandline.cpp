@@ -1,4 +1,5 @@
 #include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
 #include "support/QuilletProcess.h"
 #include "support/TestFiles.h"
 
@@ -8,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +56,10 @@ private slots:
     void unwritableBackupLeavesTheFile();
     void tellsWhenNoCharsetCouldBeInserted();
     void goesOnAfterAFileThatFails();
+    void showsProgressOnATerminalOnly();
     void failedWriteLeavesTheFile();
+    void fullDiskLeavesTheFile_data();
+    void fullDiskLeavesTheFile();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
     void reportsAFullStandardOutput_data();
@@ -428,6 +434,59 @@ void TestConvertCommandLine::goesOnAfterAFileThatFails()
     QCOMPARE(QString::fromLocal8Bit(run.out),
              path(QStringLiteral("b.html")) + QStringLiteral(": Bytes: before 4 | after 1\n"));
     QCOMPARE(fileBytes(path(QStringLiteral("b.html"))), QByteArray("b"));
+}
+
+void TestConvertCommandLine::showsProgressOnATerminalOnly()
+{
+    const QStringList files{writeFile(path(QStringLiteral("a.html")), " a "),
+                            writeFile(path(QStringLiteral("b.html")), " b ")};
+    int terminal = -1;
+    int terminalEnd = -1;
+    QCOMPARE(openpty(&terminal, &terminalEnd, nullptr, nullptr, nullptr), 0);
+    const QuilletRun run = convert(QStringList{QStringLiteral("--in-place")} + files, QByteArray(), QString(),
+                                   [terminalEnd] { dup2(terminalEnd, STDERR_FILENO); });
+    close(terminalEnd);
+    QByteArray shown(4096, '\0');
+    shown.truncate(std::max<qsizetype>(read(terminal, shown.data(), shown.size()), 0));
+    close(terminal);
+    QCOMPARE(run.exitCode, 0);
+    // Each file's line is rewritten in place and the last is cleared.
+    QCOMPARE(shown, "\r\x1b[K[1/2] " + files[0].toLocal8Bit() + "\r\x1b[K"
+                        + "\r\x1b[K[2/2] " + files[1].toLocal8Bit() + "\r\x1b[K");
+    QCOMPARE(run.out.count('\n'), 2);
+
+    // Not a terminal: nothing but the results.
+    const QuilletRun logged = convert(QStringList{QStringLiteral("--in-place")} + files);
+    QCOMPARE(logged.exitCode, 0);
+    QCOMPARE(logged.err, QByteArray());
+}
+
+void TestConvertCommandLine::fullDiskLeavesTheFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("in place") << QStringList() << QStringLiteral(": cannot write: No space left on device");
+    QTest::newRow("backup") << QStringList{QStringLiteral("--backup"), QStringLiteral(".bak")}
+                            << QStringLiteral(": cannot write the backup: cannot write %1.bak: No space left on device");
+}
+
+void TestConvertCommandLine::fullDiskLeavesTheFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, failure);
+    FullDisk disk(path(QStringLiteral("disk")));
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString file = writeFile(path(QStringLiteral("disk/s.html")), " a \n");
+    QVERIFY(disk.fill());
+    const QuilletRun run = convert(QStringList{QStringLiteral("--in-place")} + options + QStringList{file});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(isOneLine(run.err), run.err.constData());
+    QVERIFY2(QString::fromLocal8Bit(run.err).contains(file + failure.arg(file) + QStringLiteral("; the file is unchanged")),
+             run.err.constData());
+    QCOMPARE(fileBytes(file), QByteArray(" a \n"));
+    QCOMPARE(QDir(path(QStringLiteral("disk"))).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("fill"), QStringLiteral("s.html")}));
 }
 
 void TestConvertCommandLine::failedWriteLeavesTheFile()

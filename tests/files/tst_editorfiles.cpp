@@ -15,6 +15,7 @@ class tst_EditorFiles : public QObject
 
 private slots:
     void utf8PageKeepsEveryOtherByte();
+    void binaryFileSavesByteForByte();
     void asciiPageTakesItsDeclaredEncoding_data();
     void asciiPageTakesItsDeclaredEncoding();
     void encodingMenus();
@@ -54,6 +55,21 @@ void tst_EditorFiles::utf8PageKeepsEveryOtherByte()
     menuItem(*editor, "mnuFileSave")->trigger();
     QVERIFY(p.ui.messages.isEmpty());
     QCOMPARE(fileBytes(file), QByteArray(page).insert(7, "\xc3\xa4"));
+}
+
+void tst_EditorFiles::binaryFileSavesByteForByte()
+{
+    // The program itself: NUL bytes, every byte value, lone CR and LF.
+    const QString binary = QStringLiteral(QUILLET_BINARY);
+    const QByteArray bytes = fileBytes(binary);
+    const QString copy = path(QStringLiteral("quillet.copy"));
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, binary);
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1->Text().size(), bytes.size());
+    QCOMPARE(SaveEditorText(p.frame, *editor, copy), SaveOutcome::Saved);
+    QVERIFY(p.ui.messages.isEmpty());
+    QVERIFY(fileBytes(copy) == bytes);
 }
 
 void tst_EditorFiles::asciiPageTakesItsDeclaredEncoding_data()

@@ -2,6 +2,7 @@
 #include "files/RecentFileMenus.h"
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
@@ -17,9 +18,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -326,23 +324,11 @@ void tst_FileCommands::unencodableCharactersAskFirst()
 
 void tst_FileCommands::saveOntoAFullDisk()
 {
-    if (geteuid() != 0)
-        QSKIP("mounting a small disk needs root");
-    // The mount lives in this thread's own namespace and goes with it.
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        QSKIP("no private mount namespace here");
-    const QString disk = path(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(disk));
-    if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("tmpfs cannot be mounted here");
-    const QString file = writeFile(disk + QStringLiteral("/s.html"), " a \n");
-    {
-        QFile fill(disk + QStringLiteral("/fill"));
-        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(1024, 'f');
-        while (fill.write(block) == block.size()) {
-        }
-    }
+    FullDisk disk(path(QStringLiteral("disk")));
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString file = writeFile(path(QStringLiteral("disk/s.html")), " a \n");
+    QVERIFY(disk.fill());
 
     TestProgram p;
     frmNotePad *editor = LoadFileIntoNewEditor(p.frame, file);
@@ -356,7 +342,19 @@ void tst_FileCommands::saveOntoAFullDisk()
              qPrintable(p.ui.messages[0].prompt));
     QCOMPARE(fileBytes(file), QByteArray(" a \n"));
     QVERIFY(p.frame.gEditorStates()[editor->slot()].Modified);
-    umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+
+    // The settings store on the same disk: told once, not at every open.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(QStringLiteral("disk")));
+    const auto restore = qScopeGuard([] {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    });
+    RememberRecentFile(p.frame, file);
+    RememberRecentFile(p.frame, path(QStringLiteral("other.html")));
+    QCOMPARE(p.ui.messages.size(), 2);
+    QVERIFY2(p.ui.messages[1].prompt.startsWith(QStringLiteral("The settings cannot be stored in %1/Quillet/Quillet.ini: "
+                                                               "No space left on device.")
+                                                    .arg(path(QStringLiteral("disk")))),
+             qPrintable(p.ui.messages[1].prompt));
 }
 
 void tst_FileCommands::refusesFilesTooLargeForAnEditor()

@@ -1,6 +1,7 @@
 #include "files/RecentFileList.h"
 #include "files/SettingsStore.h"
 #include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ private slots:
     void garbledOrMissingStoreReadsEmpty();
     void unwritableStoreIsHarmless();
     void failedWriteKeepsTheStore();
+    void fullDiskKeepsTheStore();
 
 private:
     QStringList entries(const SettingsStore &store)
@@ -88,6 +90,22 @@ void tst_RecentFileList::unwritableStoreIsHarmless()
     SettingsStore store(dir.filePath(QStringLiteral("file/q.ini")));
     PushRecentFile(store, QStringLiteral("x"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("file/q.ini"))));
+}
+
+void tst_RecentFileList::fullDiskKeepsTheStore()
+{
+    QTemporaryDir dir;
+    FullDisk disk(dir.filePath(QStringLiteral("disk")));
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString path = dir.filePath(QStringLiteral("disk/q.ini"));
+    SettingsStore store(path);
+    QVERIFY(PushRecentFile(store, QStringLiteral("/a.html")));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(disk.fill());
+    QVERIFY(!PushRecentFile(store, QStringLiteral("/b.html")));
+    QCOMPARE(store.lastError(), QStringLiteral("No space left on device"));
+    QCOMPARE(fileBytes(path), before);
 }
 
 void tst_RecentFileList::failedWriteKeepsTheStore()

@@ -1,5 +1,6 @@
 #include "files/FileCommands.h"
 #include "files/RecoveryStore.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
@@ -27,6 +28,7 @@ private slots:
     void crashedProgramsDocumentsComeBack_data();
     void crashedProgramsDocumentsComeBack();
     void runningProgramsCopiesAreLeftAlone();
+    void fullDiskKeepsTheLastCopy();
 
 private:
     QTemporaryDir m_dir;
@@ -164,6 +166,34 @@ void tst_Recovery::runningProgramsCopiesAreLeftAlone()
     TestProgram p;
     QVERIFY(p.ui.messages.isEmpty());
     QVERIFY(QFile::exists(other.fileFor(1)));
+}
+
+void tst_Recovery::fullDiskKeepsTheLastCopy()
+{
+    FullDisk disk(path(QStringLiteral("state")));
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("state"))));
+    const auto restore = qScopeGuard([stateHome] { qputenv("XDG_STATE_HOME", stateHome); });
+
+    TestProgram p;
+    frmNotePad *editor = p.editor();
+    editor->Text1->setSelText(QStringLiteral("first"));
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles().size(), 1, 5 * RecoveryKeeper::kDelayMs);
+    const QString copy = recoveryFiles().constFirst();
+    QTRY_VERIFY(parseRecovery(fileBytes(copy)).has_value());
+    QVERIFY(disk.fill());
+
+    editor->Text1->setSelText(QStringLiteral(" and more, which the disk cannot take"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.ui.messages.size(), 1, 5 * RecoveryKeeper::kDelayMs);
+    QVERIFY2(p.ui.messages[0].prompt.contains(QStringLiteral("No space left on device")),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(parseRecovery(fileBytes(copy))->text, QStringLiteral("first"));
+    // Typing on asks nothing more.
+    editor->Text1->setSelText(QStringLiteral("!"));
+    QTest::qWait(RecoveryKeeper::kDelayMs + 500);
+    QCOMPARE(p.ui.messages.size(), 1);
 }
 
 QUILLET_GUI_TEST_MAIN(tst_Recovery)
