@@ -1,5 +1,7 @@
 #include "files/TextEncoding.h"
 
+#include <QStringDecoder>
+
 #include "files/CodePage.h"
 #include "workspace/DocumentLanguage.h"
 
@@ -173,13 +175,27 @@ DetectedEncoding detectEncoding(QByteArrayView bytes)
     return {TextEncoding::Windows1252, false};
 }
 
+namespace {
+
+// QString::fromUtf8 drops a byte-order mark at the start; here it is a
+// character of the text (a second mark after the file's own, or a text
+// reopened as UTF-8), which a save must write back.
+QString decodeUtf8Exactly(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
+} // namespace
+
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return QString::fromUtf8(bytes);
+        return decodeUtf8Exactly(bytes);
     case TextEncoding::Utf8Bom:
-        return QString::fromUtf8(startsWith(bytes, kUtf8Bom, 3) ? bytes.sliced(3) : bytes);
+        return decodeUtf8Exactly(startsWith(bytes, kUtf8Bom, 3) ? bytes.sliced(3) : bytes);
     case TextEncoding::Windows1252:
         return decodeWindows1252(bytes);
     case TextEncoding::Utf16LE:

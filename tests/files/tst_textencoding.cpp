@@ -34,6 +34,10 @@ void tst_TextEncoding::detectsAndRoundTrips_data()
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf\xc3\xa4") << TextEncoding::Utf8Bom << false
                                     << QStringLiteral("\u00e4");
     QTest::newRow("BOM only") << QByteArray("\xef\xbb\xbf") << TextEncoding::Utf8Bom << false << QString();
+    QTest::newRow("BOM, then U+FEFF") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf") << TextEncoding::Utf8Bom << false
+                                      << QStringLiteral("\ufeff");
+    QTest::newRow("UTF-16 LE mark, then U+FEFF") << QByteArray("\xff\xfe\xff\xfe", 4) << TextEncoding::Utf16LE
+                                                 << false << QStringLiteral("\ufeff");
     QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfe\xe4\x00" "a\x00", 6) << TextEncoding::Utf16LE << false
                                << QStringLiteral("\u00e4a");
     QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\x00\xe4\x00" "a", 6) << TextEncoding::Utf16BE << false
