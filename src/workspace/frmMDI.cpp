@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +28,9 @@ namespace {
 
 const QString kFrameCaption =
     QStringLiteral("Tarnwick Quillet - by the Quillet developers at Tarnwick Software");
+
+// Long enough to be read after a glance away from the text.
+constexpr int kStatusMessageMs = 15000;
 
 } // namespace
 
@@ -336,6 +340,19 @@ void frmMDI::setToolbarVisible(bool visible)
 void frmMDI::setBytesLabel(const QString &text)
 {
     m_bytes->setText(text);
+}
+
+void frmMDI::showStatusMessage(const QString &text)
+{
+    statusBar()->showMessage(text, kStatusMessageMs);
+}
+
+void frmMDI::showDock(QDockWidget &dock)
+{
+    if (dockWidgetArea(&dock) == Qt::NoDockWidgetArea)
+        addDockWidget(Qt::BottomDockWidgetArea, &dock);
+    dock.show();
+    dock.raise();
 }
 
 void frmMDI::setEditImagesVisible(bool visible)
