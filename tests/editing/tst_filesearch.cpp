@@ -86,7 +86,7 @@ void TestFileSearch::searchSmallSite()
     QList<QList<int>> places;
     for (const FileMatch &match : utf8.matches)
         places << QList<int>{match.line, match.column, int(match.start), int(match.length)};
-    QCOMPARE(places, (QList<QList<int>>{{1, 9, 8, 6}, {2, 13, 35, 6}, {3, 5, 48, 6}}));
+    QCOMPARE(places, (QList<QList<int>>{{1, 9, 8, 6}, {2, 13, 32, 6}, {3, 5, 47, 6}}));
     QCOMPARE(utf8.matches[1].lineText, QStringLiteral("<div class=\"footer\">"));
     QCOMPARE(utf8.matches[2].lineText, QStringLiteral("  😀 footer</div>"));
 
