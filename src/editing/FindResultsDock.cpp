@@ -80,6 +80,13 @@ FindResultsDock::FindResultsDock(Host &host)
 
     connect(cmdCancel, &QPushButton::clicked, m_job, &FindInFilesJob::cancel);
     connect(m_job, &FindInFilesJob::outcomes, m_model, &FindResultsModel::addOutcomes);
+    connect(m_job, &FindInFilesJob::outcomes, this, [this](const QList<FileOutcome> &batch) {
+        // The files to replace in are those the search found.
+        for (const FileOutcome &outcome : batch) {
+            if (!m_replacing && outcome.status == FileOutcome::Done)
+                m_matchedFiles << outcome.path;
+        }
+    });
     connect(m_job, &FindInFilesJob::progress, this, [this](int done, int total) {
         prgProgress->setMaximum(std::max(total, 1));
         prgProgress->setValue(done);
@@ -112,21 +119,11 @@ void FindResultsDock::run(const FindInFilesRequest &request, const TextSearch &s
     m_model->clear(request.folder);
     lblSummary->setText(QStringLiteral("Searching %1 for \"%2\"...").arg(request.folder, request.findText));
     setRunning(true);
-    // The files to replace in are those the search found.
-    if (request.replace) {
-        connect(m_job, &FindInFilesJob::outcomes, this, [this](const QList<FileOutcome> &batch) {
-            for (const FileOutcome &outcome : batch) {
-                if (outcome.status == FileOutcome::Done)
-                    m_matchedFiles << outcome.path;
-            }
-        }, Qt::UniqueConnection);
-    }
     m_job->startSearch(search, request.folder, request.patterns);
 }
 
 void FindResultsDock::searched(const FindInFilesSummary &summary)
 {
-    disconnect(m_job, &FindInFilesJob::outcomes, this, nullptr);
     setRunning(false);
     if (!summary.error.isEmpty()) {
         lblSummary->setText(summary.error);
