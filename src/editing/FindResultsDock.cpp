@@ -64,8 +64,8 @@ FindResultsDock::FindResultsDock(Host &host)
     lstResults->setModel(m_model);
     lstResults->header()->setStretchLastSection(true);
     lstResults->setColumnWidth(FindResultsModel::File, fontMetrics().averageCharWidth() * 36);
-    lstResults->setColumnWidth(FindResultsModel::Line, fontMetrics().averageCharWidth() * 7);
-    lstResults->setColumnWidth(FindResultsModel::Column, fontMetrics().averageCharWidth() * 7);
+    lstResults->setColumnWidth(FindResultsModel::Line, fontMetrics().averageCharWidth() * 9);
+    lstResults->setColumnWidth(FindResultsModel::Column, fontMetrics().averageCharWidth() * 10);
 
     auto *top = new QHBoxLayout;
     top->addWidget(lblSummary, 1);
