@@ -1,4 +1,5 @@
 #include "convert/ConvertCommandLine.h"
+#include "editing/ReplaceCommandLine.h"
 #include "files/CommandLineOptions.h"
 #include "files/FileCommands.h"
 #include "files/LocalFileNames.h"
@@ -76,6 +77,23 @@ const char kUsage[] =
     "      nothing is reported, 1 when something is, 2 on bad usage or when a file\n"
     "      cannot be loaded, is not well-formed or has no root element.\n"
     "\n"
+    "  quillet replace [--regex] [--ignore-case] [--dry-run] PATTERN REPLACEMENT FILE...\n"
+    "      Replaces every match of PATTERN in each FILE, as Find in Files does.\n"
+    "      Each file is read in the encoding its bytes show and written back in\n"
+    "      it, atomically and only when it changes: a file without a match keeps\n"
+    "      even its modification time. Binary files (a NUL byte in the first 8 KB)\n"
+    "      and files over 50 MB are skipped with a note on standard error.\n"
+    "      Prints \"FILE: N replacements\" for each changed file.\n"
+    "      --regex           PATTERN is a regular expression (PCRE2); ^ and $ match\n"
+    "                        at each line; \\1 or $1 in REPLACEMENT insert a group,\n"
+    "                        \\0 or $0 the whole match, \\n \\r \\t a line feed,\n"
+    "                        carriage return or tab, \\\\ a backslash, $$ a dollar sign\n"
+    "      --ignore-case     letter case does not matter\n"
+    "      --dry-run         write nothing; print what would change\n"
+    "      --                ends the options\n"
+    "      Exit status 0 when something changed, 1 when nothing did, 2 on bad\n"
+    "      usage, an invalid expression, or a file that cannot be read or written.\n"
+    "\n"
     "  quillet --help | --version\n";
 
 // A command-line mode with the arguments after its name. An argument that
@@ -109,6 +127,8 @@ int main(int argc, char **argv)
             return runMode(QStringLiteral("convert"), argc, argv, runConvertCommand);
         if (mode == "xml-diff")
             return runMode(QStringLiteral("xml-diff"), argc, argv, runXmlDiffCommand);
+        if (mode == "replace")
+            return runMode(QStringLiteral("replace"), argc, argv, runReplaceCommand);
         if (mode == "--help" || mode == "-h")
             return printText(kUsage);
         if (mode == "--version")

@@ -2,6 +2,8 @@
 
 #include "editing/EditCommands.h"
 #include "editing/FindCommands.h"
+#include "editing/FindInFilesCommands.h"
+#include "editing/ReplaceCommands.h"
 #include "workspace/Menus.h"
 
 namespace {
@@ -48,6 +50,11 @@ CommandSet editCommandSet()
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .windows = InEditor},
         {.menu = "mnuSearch", .objectName = "mnuSearchFindNext", .caption = "Find &Next",
          .run = onEditor(FindNextCommand), .shortcut = QKeySequence(Qt::Key_F3), .windows = InEditor},
+        {.menu = "mnuSearch", .objectName = "mnuSearchReplace", .caption = "&Replace...",
+         .run = onEditor(ReplaceCommand), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_H), .windows = InEditor},
+        {.menu = "mnuSearch", .objectName = "mnuSearchFindInFiles", .caption = "Find in F&iles...",
+         .run = onEditor(FindInFilesCommand), .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+         .windows = InEditor},
         {.menu = "mnuSearch", .objectName = "mnuSearchGoToLine", .caption = "&Go to Line...",
          .run = onEditor(GoToLine), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_G), .windows = InEditor},
     };

@@ -227,6 +227,18 @@ void ReopenWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding)
     loadDocument(host, editor, editor.FilePath, document);
 }
 
+void ReloadEditorFile(Host &host, frmNotePad &editor)
+{
+    if (editor.FilePath.isEmpty())
+        return;
+    const DocumentText document = readWithBusyCursor(editor.FilePath);
+    if (!document.ok()) {
+        showReadFailure(document);
+        return;
+    }
+    loadDocument(host, editor, editor.FilePath, document);
+}
+
 void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding)
 {
     editor.Encoding = DocumentEncoding{encoding, true};

@@ -48,6 +48,9 @@ bool EditorCloseRequest(Host &host, frmNotePad &editor);
 // Reads the editor's file again in `encoding`, asking first when the text
 // has changed.
 void ReopenWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
+// Reads the editor's file again, in the encoding its bytes show now; for an
+// unmodified editor whose file was rewritten on purpose.
+void ReloadEditorFile(Host &host, frmNotePad &editor);
 // The next save writes `encoding`; the editor counts as modified.
 void SaveWithEncoding(Host &host, frmNotePad &editor, TextEncoding encoding);
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class QDockWidget;
 class QWidget;
 class frmNotePad;
 
@@ -60,12 +61,16 @@ public:
     virtual ConversionOptions &conversionOptions() = 0;
     // The toolbar's byte counts of the last conversion.
     virtual void setBytesLabel(const QString &text) = 0;
+    // A passing message in the status bar ("12 replacements").
+    virtual void showStatusMessage(const QString &text) = 0;
 
     // --- The workspace ------------------------------------------------------
     virtual bool isToolbarVisible() const = 0;
     virtual void setToolbarVisible(bool visible) = 0;
     // ArrangeMode: cascade, tile, or line up the icons of minimised editors.
     virtual void Arrange(int mode) = 0;
+    // Docks `dock` below the editors (the first time) and shows it.
+    virtual void showDock(QDockWidget &dock) = 0;
     // A folder for the program's own temporary files, removed when it ends.
     virtual QString temporaryFolder() = 0;
 

@@ -327,6 +327,16 @@ void TextBox::setSelText(const QString &text)
     SendScintilla(SCI_SETSEL, caret, caret);
 }
 
+void TextBox::replaceRange(int start, int end, const QString &text)
+{
+    ChangeScope scope(this);
+    const long from = bytePosition(start);
+    const long to = bytePosition(end);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    replaceBytes(from, to, text.toUtf8());
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
 QString TextBox::FontName() const
 {
     return m_font.family();

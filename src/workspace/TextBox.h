@@ -34,6 +34,9 @@ public:
     QString textMid(int start, int length) const;
     // Replaces the selection and leaves the caret behind the inserted text.
     void setSelText(const QString &text);
+    // Replaces text[start, end) by `text` as one undo step; the selection
+    // keeps to the text around it.
+    void replaceRange(int start, int end, const QString &text);
 
     QString FontName() const;
     void setFontName(const QString &family);

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,9 @@ namespace {
 
 const QString kFrameCaption =
     QStringLiteral("Tarnwick Quillet - by the Quillet developers at Tarnwick Software");
+
+// Long enough to be read after a glance away from the text.
+constexpr int kStatusMessageMs = 15000;
 
 } // namespace
 
@@ -370,6 +374,19 @@ void frmMDI::setToolbarVisible(bool visible)
 void frmMDI::setBytesLabel(const QString &text)
 {
     m_bytes->setText(text);
+}
+
+void frmMDI::showStatusMessage(const QString &text)
+{
+    statusBar()->showMessage(text, kStatusMessageMs);
+}
+
+void frmMDI::showDock(QDockWidget &dock)
+{
+    if (dockWidgetArea(&dock) == Qt::NoDockWidgetArea)
+        addDockWidget(Qt::BottomDockWidgetArea, &dock);
+    dock.show();
+    dock.raise();
 }
 
 void frmMDI::setEditImagesVisible(bool visible)

@@ -50,9 +50,11 @@ public:
     FindState &findState() override { return m_find; }
     ConversionOptions &conversionOptions() override { return m_conversionOptions; }
     void setBytesLabel(const QString &text) override;
+    void showStatusMessage(const QString &text) override;
     bool isToolbarVisible() const override;
     void setToolbarVisible(bool visible) override;
     void Arrange(int mode) override;
+    void showDock(QDockWidget &dock) override;
     void editorTextChanged(frmNotePad &editor) override;
     void editorCaretMoved(frmNotePad &editor) override;
     QString temporaryFolder() override;

@@ -1,0 +1,86 @@
+#include "editing/FindInFilesCommands.h"
+
+#include "editing/FindResultsDock.h"
+#include "editing/TextReplace.h"
+#include "editing/frmFindInFiles.h"
+#include "files/FileCommands.h"
+#include "files/RecentFileMenus.h"
+#include "ui/UiServices.h"
+#include "workspace/Host.h"
+#include "workspace/TextBox.h"
+#include "workspace/frmNotePad.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+frmFindInFiles &FindInFilesDialog(Host &host)
+{
+    QWidget *frame = host.frameWindow();
+    if (auto *dialog = frame->findChild<frmFindInFiles *>(QString(), Qt::FindDirectChildrenOnly))
+        return *dialog;
+    return *new frmFindInFiles(host);
+}
+
+FindResultsDock &FindResultsOf(Host &host)
+{
+    QWidget *frame = host.frameWindow();
+    if (auto *dock = frame->findChild<FindResultsDock *>(QString(), Qt::FindDirectChildrenOnly))
+        return *dock;
+    return *new FindResultsDock(host);
+}
+
+void FindInFilesCommand(Host &host, frmNotePad &editor)
+{
+    frmFindInFiles &dialog = FindInFilesDialog(host);
+    if (!editor.FilePath.isEmpty())
+        dialog.txtFolder->setText(QFileInfo(editor.FilePath).absolutePath());
+    const QString selected = editor.Text1->SelText();
+    if (!selected.isEmpty() && !selected.contains(u'\n') && !selected.contains(u'\r'))
+        dialog.txtFind->setText(selected);
+    dialog.txtFind->setFocus();
+    dialog.txtFind->selectAll();
+    if (ui().showModal(dialog) != QDialog::Accepted)
+        return;
+
+    const FindInFilesRequest request = dialog.request();
+    const TextSearch search(request.findText, request.options);
+    const ReplacementTemplate replacement(request.replacement, request.options.regularExpression);
+    QString error = search.errorMessage();
+    if (error.isEmpty() && request.replace)
+        error = replacementError(search, replacement);
+    if (error.isEmpty() && !QFileInfo(request.folder).isDir())
+        error = QStringLiteral("The folder %1 does not exist.").arg(request.folder);
+    if (!error.isEmpty()) {
+        ui().MsgBox(error, MsgBoxStyle::Exclamation);
+        return;
+    }
+    FindResultsDock &dock = FindResultsOf(host);
+    host.showDock(dock);
+    dock.run(request, search, replacement);
+}
+
+void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    frmNotePad *editor = nullptr;
+    for (frmNotePad *open : host.openEditors()) {
+        if (!open->FilePath.isEmpty() && QFileInfo(open->FilePath).canonicalFilePath() == wanted)
+            editor = open;
+    }
+    if (editor) {
+        host.activateEditor(editor);
+    } else {
+        editor = LoadFileIntoNewEditor(host, path);
+        if (!editor)
+            return;
+        RememberRecentFile(host, path);
+        host.showHiddenEditImages();
+    }
+    TextBox *box = editor->Text1;
+    box->setSelStart(int(start));
+    box->setSelLength(int(length));
+    box->ensureCursorVisible();
+    box->setFocus();
+}

@@ -1,0 +1,107 @@
+#include "editing/frmFindInFiles.h"
+
+#include "editing/FileSearch.h"
+#include "workspace/Host.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+template <typename Control>
+Control *named(Control *control, const char *name, const QString &toolTip = QString())
+{
+    control->setObjectName(QLatin1String(name));
+    if (!toolTip.isEmpty())
+        control->setToolTip(toolTip);
+    return control;
+}
+
+} // namespace
+
+frmFindInFiles::frmFindInFiles(Host &host)
+    : QDialog(host.frameWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmFindInFiles"));
+    setWindowTitle(QStringLiteral("Find in Files"));
+
+    txtFind = named(new QLineEdit(this), "txtFind", QStringLiteral("Text or regular expression to find"));
+    txtReplace = named(new QLineEdit(this), "txtReplace",
+                       QStringLiteral("Used by Replace All; with a regular expression, \\1 or $1 inserts a group"));
+    for (QLineEdit *edit : {txtFind, txtReplace})
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    txtFolder = named(new QLineEdit(QDir::currentPath(), this), "txtFolder",
+                      QStringLiteral("The folder searched, with all folders below it"));
+    txtPatterns = named(new QLineEdit(kDefaultFilePatterns, this), "txtPatterns",
+                        QStringLiteral("File name patterns, separated by ;"));
+    chkCase = named(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase");
+    chkWholeWord = named(new QCheckBox(QStringLiteral("&Whole Word"), this), "chkWholeWord");
+    chkRegex = named(new QCheckBox(QStringLiteral("Regular E&xpression"), this), "chkRegex");
+    cmdFindAll = named(new QPushButton(QStringLiteral("&Find All"), this), "cmdFindAll");
+    cmdFindAll->setDefault(true);
+    cmdReplaceAll = named(new QPushButton(QStringLiteral("&Replace All..."), this), "cmdReplaceAll",
+                          QStringLiteral("Asks first, naming the files and matches"));
+    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Fi&nd what:"), txtFind);
+    form->addRow(QStringLiteral("Re&place with:"), txtReplace);
+    form->addRow(QStringLiteral("F&older:"), txtFolder);
+    form->addRow(QStringLiteral("File &types:"), txtPatterns);
+    auto *options = new QHBoxLayout;
+    for (QCheckBox *option : {chkCase, chkWholeWord, chkRegex})
+        options->addWidget(option);
+    options->addStretch();
+    form->addRow(options);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {cmdFindAll, cmdReplaceAll, cmdCancel})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(form, 1);
+    layout->addLayout(buttons);
+    txtFind->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+
+    connect(txtFind, &QLineEdit::textChanged, this, &frmFindInFiles::updateButtons);
+    connect(txtFolder, &QLineEdit::textChanged, this, &frmFindInFiles::updateButtons);
+    connect(cmdFindAll, &QPushButton::clicked, this, [this] {
+        m_replace = false;
+        accept();
+    });
+    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] {
+        m_replace = true;
+        accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    updateButtons();
+}
+
+FindInFilesRequest frmFindInFiles::request() const
+{
+    FindInFilesRequest request;
+    request.findText = txtFind->text();
+    request.folder = txtFolder->text().trimmed();
+    request.patterns = splitFilePatterns(txtPatterns->text());
+    request.options.matchCase = chkCase->isChecked();
+    request.options.wholeWord = chkWholeWord->isChecked();
+    request.options.regularExpression = chkRegex->isChecked();
+    request.replace = m_replace;
+    request.replacement = txtReplace->text();
+    return request;
+}
+
+void frmFindInFiles::updateButtons()
+{
+    const bool ready = !txtFind->text().isEmpty() && !txtFolder->text().trimmed().isEmpty();
+    cmdFindAll->setEnabled(ready);
+    cmdReplaceAll->setEnabled(ready);
+}
