@@ -30,7 +30,6 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("frmConvSet"));
     setWindowTitle(QStringLiteral("Tarnwick Quillet Convert Settings - Handle with care!"));
     setFont(designFont());
-    setFixedSize(twipsToPixels(5850, this), twipsToPixels(7485, this));
     // The close box unloads the dialog: its values are gone, and the next
     // use builds it again from the defaults.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,6 +135,7 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     Command4 = button("Command4", QStringLiteral("Con&vert && Save"), 1680, 1335);
     Command1 = button("Command1", QStringLiteral("&Load Settings"), 3120, 1215);
     Command3 = button("Command3", QStringLiteral("&Save Settings"), 4440, 1215);
+    fitDesignToCaptions(*this, 5850, 7485);
 
     setOptions(m_options);
     for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
