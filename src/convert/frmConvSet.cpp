@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +245,20 @@ void frmConvSet::setOptions(const ConversionOptions &given)
     Text2->setText(options.BackupExt);
     Check9->setChecked(options.BackupToFolder);
     m_options = this->options();
+}
+
+void frmConvSet::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog's Esc would reject, which closes the dialog and so resets
+    // every option; QDialog's Enter would press a button, from any control.
+    // A focused button still takes Enter itself.
+    if (event->matches(QKeySequence::Cancel)) {
+        Command5->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void frmConvSet::Command5Click()

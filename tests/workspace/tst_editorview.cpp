@@ -7,6 +7,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ private slots:
     void viewInBrowser_data();
     void viewInBrowser();
     void untitledViewedThroughATemporaryCopy();
+    void toolbarButtonsLeaveTheFocusInTheText_data();
     void toolbarButtonsLeaveTheFocusInTheText();
 
 private:
@@ -187,11 +189,43 @@ void tst_EditorView::untitledViewedThroughATemporaryCopy()
     QVERIFY(!QFile::exists(copy));
 }
 
+void tst_EditorView::toolbarButtonsLeaveTheFocusInTheText_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window"); // shown by the button, if any
+    QTest::newRow("Convert!") << QStringLiteral("frmConvertButton") << QString();
+    QTest::newRow("Settings") << QStringLiteral("Command1") << QStringLiteral("frmConvSet");
+    QTest::newRow("XML Differ") << QStringLiteral("Command2") << QStringLiteral("frmXMLDiffer");
+}
+
 void tst_EditorView::toolbarButtonsLeaveTheFocusInTheText()
 {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    // CTest runs this under Xvfb as well (tst_editorview_x11).
+    if (!window.isEmpty() && QGuiApplication::platformName() == u"offscreen")
+        QSKIP("the offscreen platform activates every window it shows");
     TestProgram p;
-    for (const char *name : {"Command1", "frmConvertButton", "Command2"})
-        QCOMPARE(p.toolbar<QPushButton>(name)->focusPolicy(), Qt::NoFocus);
+    p.frame.show();
+    p.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.frame));
+    TextBox *box = p.editor()->Text1;
+    box->setFocus();
+    box->setText(QStringLiteral("<p></p>"));
+    box->setSelection(0, 3, 0, 3);
+
+    QTest::mouseClick(p.toolbar<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+    if (!window.isEmpty()) {
+        auto *shown = p.frame.findChild<QWidget *>(window);
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+    }
+    // Whatever the window system does with the new window, typing goes on in the text.
+    QTest::qWait(300);
+    QCOMPARE(QApplication::activeWindow(), &p.frame);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QVERIFY2(box->Text().contains(QStringLiteral("ab")), qPrintable(box->Text()));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_EditorView)
