@@ -23,6 +23,7 @@ private slots:
     void languageFollowsTheFileName_data();
     void languageFollowsTheFileName();
     void colouringSwitchIsRemembered();
+    void openingColoursOnlyWhatIsShown();
     void statusBarTellsAboutTheActiveEditor();
     void goToLine();
     void undoAfterOpeningHasNothingToUndo();
@@ -89,6 +90,31 @@ void tst_EditorView::colouringSwitchIsRemembered()
     emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
     QVERIFY(!menuItem(*editor, "mnuViewColouring")->isChecked());
     QVERIFY(menuItem(*editor, "mnuViewLineNumbers")->isChecked());
+}
+
+void tst_EditorView::openingColoursOnlyWhatIsShown()
+{
+    // A lexer set on a loaded text colours all of it (seconds for a large
+    // page); set before, Scintilla colours only what it paints.
+    QByteArray page;
+    for (int row = 0; row < 2000; ++row)
+        page += "<tr><td class=\"a\">x</td></tr>\r\n";
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, writeFile(path(QStringLiteral("big.html")), page));
+    TextBox *box = editor->Text1;
+    QVERIFY(box->lexer());
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+    // Nor does a save under a name of the same language.
+    p.ui.fileAnswers << path(QStringLiteral("big.php"));
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
+    QCOMPARE(fileBytes(path(QStringLiteral("big.php"))), page);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+    // Painted, the top is coloured: a tag's name is not in the default style.
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    QTRY_VERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) > 0);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 1) != 0);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
 }
 
 void tst_EditorView::statusBarTellsAboutTheActiveEditor()
