@@ -99,5 +99,5 @@ frmConvSet &ConvertSettingsDialog(Host &host)
 
 void ShowConvertSettings(Host &host)
 {
-    showAndActivate(ConvertSettingsDialog(host));
+    showWithoutFocus(ConvertSettingsDialog(host));
 }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,6 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("frmConvSet"));
     setWindowTitle(QStringLiteral("Tarnwick Quillet Convert Settings - Handle with care!"));
     setFont(designFont());
-    setFixedSize(twipsToPixels(5850, this), twipsToPixels(7485, this));
     // The close box unloads the dialog: its values are gone, and the next
     // use builds it again from the defaults.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,6 +136,7 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
     Command4 = button("Command4", QStringLiteral("Con&vert && Save"), 1680, 1335);
     Command1 = button("Command1", QStringLiteral("&Load Settings"), 3120, 1215);
     Command3 = button("Command3", QStringLiteral("&Save Settings"), 4440, 1215);
+    fitDesignToCaptions(*this, 5850, 7485);
 
     setOptions(m_options);
     for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
@@ -244,6 +245,20 @@ void frmConvSet::setOptions(const ConversionOptions &given)
     Text2->setText(options.BackupExt);
     Check9->setChecked(options.BackupToFolder);
     m_options = this->options();
+}
+
+void frmConvSet::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog's Esc would reject, which closes the dialog and so resets
+    // every option; QDialog's Enter would press a button, from any control.
+    // A focused button still takes Enter itself.
+    if (event->matches(QKeySequence::Cancel)) {
+        Command5->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void frmConvSet::Command5Click()

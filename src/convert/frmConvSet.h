@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,8 @@ class QRadioButton;
 // clean-up, which the program keeps for the run: every change of a control
 // is written to them at once, so the next conversion follows it. "&OK" only
 // hides the dialog; its close box unloads it and puts the options back to
-// their defaults, so the next use starts from them. Load Settings and Save
+// their defaults, so the next use starts from them; Esc is "&OK", and Enter
+// in a text box presses no button. Load Settings and Save
 // Settings read and write settings files (KEY=VALUE lines). Every option
 // control counts, line edits too; "Statt lokal CSS-Datei erzeugen" stays
 // greyed out, with the reason as its tooltip.
@@ -100,6 +102,9 @@ public:
     QPushButton *Command4 = nullptr; // "Con&vert && Save"
     QPushButton *Command1 = nullptr; // "&Load Settings"
     QPushButton *Command3 = nullptr; // "&Save Settings"
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     // "&Convert": convert the active editor as Convert! does.

@@ -23,7 +23,6 @@ frmFind::frmFind(Host &host)
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
     setFont(designFont(true));
-    setFixedSize(twipsToPixels(4950, this), twipsToPixels(1395, this));
     const QFont controlFont = designFont(false);
 
     Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1", this, 120, 240, 975, 255);
@@ -49,6 +48,7 @@ frmFind::frmFind(Host &host)
                              static_cast<QWidget *>(cmdcancel), static_cast<QWidget *>(chkCase),
                              static_cast<QWidget *>(Frame1)})
         control->setFont(controlFont);
+    fitDesignToCaptions(*this, 4950, 1395);
 
     connect(Text1, &QLineEdit::textChanged, this, &frmFind::Text1Change);
     connect(cmdFind, &QPushButton::clicked, this, &frmFind::cmdFindClick);

@@ -48,7 +48,12 @@ void bindToFile(Host &host, frmNotePad &editor, const QString &path, const Docum
     editor.FilePath = path;
     editor.Encoding = encoding;
     editor.DiskStamp = fileStampOf(path);
-    editor.Text1->setLanguage(languageFor(path, editor.Text1->textMid(0, 5)));
+    // QScintilla colours the whole text when it gets a lexer (about 4 s for
+    // 50 MB of HTML), so the lexer changes only with the language; with it
+    // in place, Scintilla colours only what it shows.
+    const DocumentLanguage language = languageFor(path, editor.Text1->textMid(0, 5));
+    if (editor.Text1->language() != language)
+        editor.Text1->setLanguage(language);
     host.setModified(editor, false);
 }
 
@@ -64,6 +69,10 @@ bool isAscii(QStringView text)
 void loadDocument(Host &host, frmNotePad &editor, const QString &path, const DocumentText &document)
 {
     BusyCursor busy;
+    // The lexer goes in before the text (see bindToFile).
+    const DocumentLanguage language = languageFor(path, QStringView(document.text).left(5));
+    if (editor.Text1->language() != language)
+        editor.Text1->setLanguage(language);
     editor.Text1->loadText(document.text);
     // Setting the text marked the editor modified.
     bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided});

@@ -19,7 +19,7 @@ void ShowXmlDiffer(Host &host)
     auto *dialog = frame->findChild<frmXMLDiffer *>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog)
         dialog = new frmXMLDiffer(host);
-    showAndActivate(*dialog);
+    showWithoutFocus(*dialog);
 }
 
 void PickXmlFile(Host &host, frmXMLDiffer &dialog, int n)

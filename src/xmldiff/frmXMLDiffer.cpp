@@ -37,7 +37,6 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     setObjectName(QStringLiteral("frmXMLDiffer"));
     setWindowTitle(QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
     setFont(designFont());
-    setFixedSize(twipsToPixels(7515, this), twipsToPixels(2445, this));
     // The close box unloads the dialog; the next show builds it anew.
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -54,6 +53,7 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     Command3 = place(new QPushButton(QStringLiteral("&Compare Existence of Nodes"), this), "Command3", this, 120,
                      1920, 7215, 375);
     Command3->setEnabled(false);
+    fitDesignToCaptions(*this, 7515, 2445);
 
     connect(Command1, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 1); });
     connect(Command2, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 2); });

@@ -61,6 +61,9 @@ private slots:
     void loadSetsEveryControl();
     void okHidesAndKeepsTheValues();
     void closeBoxBringsBackTheDefaults();
+    void escHidesAndKeepsTheValues();
+    void enterInATextBoxPressesNoButton_data();
+    void enterInATextBoxPressesNoButton();
     void convertButtonsConvertAndSave();
     void loadSetsTextLabelAndControls();
     void loadKeepsLoneLineFeeds();
@@ -375,6 +378,66 @@ void tst_frmConvSet::closeBoxBringsBackTheDefaults()
     QVERIFY(fresh->frmOptCRWin->isChecked());
     QVERIFY(!fresh->Check7->isChecked());
     QVERIFY(fresh->mSettingsText.isEmpty());
+}
+
+void tst_frmConvSet::escHidesAndKeepsTheValues()
+{
+    Program p;
+    ShowConvertSettings(p.frame);
+    QPointer<frmConvSet> dialog = p.loaded();
+    dialog->frmOptCRLinux->click();
+    dialog->Check7->click();
+    const ConversionOptions changed = CurrentConversionOptions(p.frame);
+    QVERIFY(!(changed == ConversionOptions()));
+
+    QTest::keyClick(dialog->Text4, Qt::Key_Escape);
+    // A dialog closed by Esc would be deleted later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog.isNull());
+    QVERIFY(dialog->isHidden());
+    QVERIFY(CurrentConversionOptions(p.frame) == changed);
+    ShowConvertSettings(p.frame);
+    QCOMPARE(p.loaded(), dialog.data());
+    QVERIFY(dialog->frmOptCRLinux->isChecked());
+    QVERIFY(dialog->Check7->isChecked());
+}
+
+void tst_frmConvSet::enterInATextBoxPressesNoButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    for (const char *name : {"Text2", "Text3", "Text4", "Check4"}) {
+        QTest::addRow("Return in %s", name) << QString::fromLatin1(name) << int(Qt::Key_Return);
+        QTest::addRow("Enter in %s", name) << QString::fromLatin1(name) << int(Qt::Key_Enter);
+    }
+}
+
+void tst_frmConvSet::enterInATextBoxPressesNoButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    Program p;
+    ShowConvertSettings(p.frame);
+    frmConvSet *dialog = p.loaded();
+    p.editor()->Text1->setText(QStringLiteral("  x  "));
+    QSignalSpy convert(dialog, &frmConvSet::convertRequested);
+    QSignalSpy convertAndSave(dialog, &frmConvSet::convertAndSaveRequested);
+    // Shown with the keyboard, a dialog makes its first button the default,
+    // which Qt presses on Enter in any of its controls.
+    dialog->Command5->setDefault(true);
+    QWidget *box = dialog->findChild<QWidget *>(control);
+
+    QTest::keyClick(box, Qt::Key(key));
+    QTest::keyClick(box, Qt::Key(key), Qt::KeypadModifier);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(convert.count(), 0);
+    QCOMPARE(convertAndSave.count(), 0);
+    QVERIFY(p.ui.fileDialogs.isEmpty());
+    QCOMPARE(p.editor()->Text1->Text(), QStringLiteral("  x  "));
+
+    // A button with the focus still takes Enter.
+    QTest::keyClick(dialog->Command2, Qt::Key(key));
+    QCOMPARE(convert.count(), 1);
 }
 
 void tst_frmConvSet::convertButtonsConvertAndSave()

@@ -7,6 +7,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,12 +23,14 @@ private slots:
     void languageFollowsTheFileName_data();
     void languageFollowsTheFileName();
     void colouringSwitchIsRemembered();
+    void openingColoursOnlyWhatIsShown();
     void statusBarTellsAboutTheActiveEditor();
     void goToLine();
     void undoAfterOpeningHasNothingToUndo();
     void viewInBrowser_data();
     void viewInBrowser();
     void untitledViewedThroughATemporaryCopy();
+    void toolbarButtonsLeaveTheFocusInTheText_data();
     void toolbarButtonsLeaveTheFocusInTheText();
 
 private:
@@ -87,6 +90,31 @@ void tst_EditorView::colouringSwitchIsRemembered()
     emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
     QVERIFY(!menuItem(*editor, "mnuViewColouring")->isChecked());
     QVERIFY(menuItem(*editor, "mnuViewLineNumbers")->isChecked());
+}
+
+void tst_EditorView::openingColoursOnlyWhatIsShown()
+{
+    // A lexer set on a loaded text colours all of it (seconds for a large
+    // page); set before, Scintilla colours only what it paints.
+    QByteArray page;
+    for (int row = 0; row < 2000; ++row)
+        page += "<tr><td class=\"a\">x</td></tr>\r\n";
+    TestProgram p;
+    frmNotePad *editor = LoadFileIntoNewEditor(p.frame, writeFile(path(QStringLiteral("big.html")), page));
+    TextBox *box = editor->Text1;
+    QVERIFY(box->lexer());
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+    // Nor does a save under a name of the same language.
+    p.ui.fileAnswers << path(QStringLiteral("big.php"));
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
+    QCOMPARE(fileBytes(path(QStringLiteral("big.php"))), page);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+    // Painted, the top is coloured: a tag's name is not in the default style.
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    QTRY_VERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) > 0);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 1) != 0);
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
 }
 
 void tst_EditorView::statusBarTellsAboutTheActiveEditor()
@@ -187,11 +215,43 @@ void tst_EditorView::untitledViewedThroughATemporaryCopy()
     QVERIFY(!QFile::exists(copy));
 }
 
+void tst_EditorView::toolbarButtonsLeaveTheFocusInTheText_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window"); // shown by the button, if any
+    QTest::newRow("Convert!") << QStringLiteral("frmConvertButton") << QString();
+    QTest::newRow("Settings") << QStringLiteral("Command1") << QStringLiteral("frmConvSet");
+    QTest::newRow("XML Differ") << QStringLiteral("Command2") << QStringLiteral("frmXMLDiffer");
+}
+
 void tst_EditorView::toolbarButtonsLeaveTheFocusInTheText()
 {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    // CTest runs this under Xvfb as well (tst_editorview_x11).
+    if (!window.isEmpty() && QGuiApplication::platformName() == u"offscreen")
+        QSKIP("the offscreen platform activates every window it shows");
     TestProgram p;
-    for (const char *name : {"Command1", "frmConvertButton", "Command2"})
-        QCOMPARE(p.toolbar<QPushButton>(name)->focusPolicy(), Qt::NoFocus);
+    p.frame.show();
+    p.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.frame));
+    TextBox *box = p.editor()->Text1;
+    box->setFocus();
+    box->setText(QStringLiteral("<p></p>"));
+    box->setSelection(0, 3, 0, 3);
+
+    QTest::mouseClick(p.toolbar<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+    if (!window.isEmpty()) {
+        auto *shown = p.frame.findChild<QWidget *>(window);
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+    }
+    // Whatever the window system does with the new window, typing goes on in the text.
+    QTest::qWait(300);
+    QCOMPARE(QApplication::activeWindow(), &p.frame);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QVERIFY2(box->Text().contains(QStringLiteral("ab")), qPrintable(box->Text()));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_EditorView)
