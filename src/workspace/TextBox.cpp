@@ -94,6 +94,7 @@ TextBox::TextBox(QWidget *parent)
     m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(m_font);
 
+    // Assistive technologies see our accessible interface, not QScintilla's.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&TextBoxAccessible::create);
         return true;
