@@ -16,6 +16,9 @@ packages=(
   nodejs node-parse5 node-acorn apache2-doc git-doc libjs-jquery tidy time
   # the libFuzzer harnesses in fuzz/ (scripts/run-fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the editor read through AT-SPI as a screen reader reads it, on a
+  # session bus of its own, with a key typed through XTest
+  at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon xdotool
 )
 
 missing=()

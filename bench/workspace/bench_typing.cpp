@@ -2,18 +2,24 @@
 // Backspace or Del, which runs the editor's Delete command) typed at the
 // start, the middle or the end of a 100 KB, 2 MB and 10 MB document, timed
 // from the key press until the key and the painting it causes are processed;
-// the 10 MB document also coloured as HTML ("_html").
+// the 10 MB document also coloured as HTML ("_html"), and coloured with an
+// assistive technology listening ("_html_a11y").
 //
 // Run under a real X server (what a user has), or bench/workspace/run_editor.sh BUILD_DIR:
 //   xvfb-run -a -s "-screen 0 1280x800x24" bench_typing --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//       --benchmark_report_aggregates_only=true --benchmark_filter=-a11y
 // or headless with QT_QPA_PLATFORM=offscreen (painting into memory only).
+// The "_a11y" cases need Qt's AT-SPI bridge switched on, which takes a
+// session bus with the accessibility bus on it:
+//   scripts/with-a11y-bus.sh xvfb-run -a -s "-screen 0 1280x800x24" bench_typing \
+//       --benchmark_filter=a11y
 
 #include "support/GuiBenchMain.h"
 #include "workspace/TextBox.h"
 #include "workspace/frmMDI.h"
 #include "workspace/frmNotePad.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -39,6 +45,24 @@ protected:
     }
 };
 
+// Plays a screen reader echoing keys: the inserted or removed text comes with
+// the event; on each caret move it asks for the caret, the character there
+// and the length of the text, through the text box's accessible interface.
+void screenReader(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TextCaretMoved)
+        return;
+    QAccessibleInterface *accessible = event->accessibleInterface();
+    QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
+    if (!text)
+        return;
+    const int caret = text->cursorPosition();
+    int start = 0;
+    int end = 0;
+    benchmark::DoNotOptimize(text->textAtOffset(caret, QAccessible::CharBoundary, &start, &end));
+    benchmark::DoNotOptimize(text->characterCount());
+}
+
 // HTML with CR LF line ends and a few umlauts (so UTF-16 positions and UTF-8
 // bytes differ), `size` characters long.
 QString makeDocument(qsizetype size)
@@ -61,8 +85,17 @@ struct EditorUnderTest
     frmNotePad *editor = nullptr;
     PaintCounter counter;
 
-    EditorUnderTest(qsizetype size, bool html)
+    EditorUnderTest(qsizetype size, bool html, bool listening)
     {
+        if (listening) {
+            // The bridge switches itself on once it has reached the accessibility bus.
+            QElapsedTimer timer;
+            timer.start();
+            while (!QAccessible::isActive() && timer.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            // Events go to the screen reader instead of the bridge.
+            QAccessible::installUpdateHandler(&screenReader);
+        }
         frame.load();
         editor = frame.ActiveForm();
         editor->subWindow()->showMaximized();
@@ -75,6 +108,8 @@ struct EditorUnderTest
             qFatal("the frame was never shown");
         editor->Text1->setFocus();
     }
+
+    ~EditorUnderTest() { QAccessible::installUpdateHandler(nullptr); }
 
     // Processes events until the text box has painted once more (or a second has passed).
     void waitForPaint(int paintsBefore)
@@ -96,9 +131,13 @@ void press(TextBox *box, Qt::Key key)
 // One key at the start, the middle or the end (where: 0, 1, 2) of a document
 // of `size` characters. Backspace and Del each remove an "x" typed (untimed)
 // just before, so every timed key changes the text.
-void typeKey(benchmark::State &state, qsizetype size, int where, Key key, bool html = false)
+void typeKey(benchmark::State &state, qsizetype size, int where, Key key, bool html = false, bool listening = false)
 {
-    EditorUnderTest t(size, html);
+    EditorUnderTest t(size, html, listening);
+    if (listening && !QAccessible::isActive()) {
+        state.SkipWithError("no assistive technology can listen: run under scripts/with-a11y-bus.sh");
+        return;
+    }
     TextBox *box = t.editor->Text1;
     const int length = box->textLength();
     // The middle is moved to a line start so every size types into the same kind of line.
@@ -146,15 +185,16 @@ constexpr qsizetype kMB = 1000 * 1000;
 
 } // namespace
 
-#define TYPING_AT(name, size, key, html)                                                                   \
-    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
-    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
-    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2, key, html)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)
-#define TYPING(key)                               \
-    TYPING_AT(key##_100KB, 100 * kKB, key, false); \
-    TYPING_AT(key##_2MB, 2 * kMB, key, false);     \
-    TYPING_AT(key##_10MB, 10 * kMB, key, false);   \
-    TYPING_AT(key##_10MB_html, 10 * kMB, key, true)
+#define TYPING_AT(name, size, key, html, listening)                                                                   \
+    BENCHMARK_CAPTURE(typeKey, name##_start, size, 0, key, html, listening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_middle, size, 1, key, html, listening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40); \
+    BENCHMARK_CAPTURE(typeKey, name##_end, size, 2, key, html, listening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)
+#define TYPING(key)                                      \
+    TYPING_AT(key##_100KB, 100 * kKB, key, false, false); \
+    TYPING_AT(key##_2MB, 2 * kMB, key, false, false);     \
+    TYPING_AT(key##_10MB, 10 * kMB, key, false, false);   \
+    TYPING_AT(key##_10MB_html, 10 * kMB, key, true, false); \
+    TYPING_AT(key##_10MB_html_a11y, 10 * kMB, key, true, true)
 
 TYPING(Character);
 TYPING(Enter);

@@ -2,6 +2,7 @@
 
 #include "editing/TagMatch.h"
 #include "workspace/SyntaxColouring.h"
+#include "workspace/TextBoxAccessible.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -17,12 +18,12 @@
 namespace {
 
 // Scintilla announces every insertion and deletion, typed, set, undone or
-// redone, with a "before" event, and these are what the text box listens
-// to. For the "inserted" and "deleted" events that follow, QScintilla's
-// accessibility support converts the position by counting the characters
-// from the document's start (about 35 ms a key at the end of 10 MB, and a
-// copy of the whole text when a document is set), so those are asked for
-// only while an assistive technology listens.
+// redone, with a "before" event, and these are the only ones asked for.
+// For the "inserted" and "deleted" events that follow, QScintilla's
+// accessibility hook converts the position by counting the characters from
+// the document's start (about 35 ms a key at the end of 10 MB), whether an
+// assistive technology listens or not; our own accessible interface and its
+// events (TextBoxAccessible) work from the "before" events.
 constexpr int kChangeEvents = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // The indicator that marks a tag's partner.
@@ -93,15 +94,14 @@ TextBox::TextBox(QWidget *parent)
     m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(m_font);
 
-    // QScintilla installs its accessibility factory in its own constructor;
-    // Qt asks the factory installed last first, so this one sees every text
-    // box's interface being built (see dropIdleAccessibleInterface).
+    // Assistive technologies see our accessible interface, not QScintilla's.
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&TextBox::noteAccessibleInterface);
+        QAccessible::installFactory(&TextBoxAccessible::create);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    updateModEventMask();
+    new TextBoxAccessibleEvents(this);
+    SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int length) { noteModification(position, type, length); });
     connect(this, &QsciScintilla::cursorPositionChanged, this, &TextBox::caretMoved);
@@ -111,15 +111,6 @@ TextBox::TextBox(QWidget *parent)
             updateViewMarks();
     });
     updateLineNumberWidth();
-}
-
-void TextBox::updateModEventMask()
-{
-    const int mask = QAccessible::isActive() ? int(SC_MODEVENTMASKALL) : kChangeEvents;
-    if (mask == m_modEventMask)
-        return;
-    m_modEventMask = mask;
-    SendScintilla(SCI_SETMODEVENTMASK, mask);
 }
 
 char TextBox::byteAt(long position) const
@@ -178,41 +169,15 @@ void TextBox::reportChange()
 
 bool TextBox::event(QEvent *event)
 {
-    // An assistive technology may have started or stopped listening.
-    updateModEventMask();
-    dropIdleAccessibleInterface();
     ChangeScope scope(this);
     return QsciScintilla::event(event);
 }
 
 bool TextBox::viewportEvent(QEvent *event)
 {
-    dropIdleAccessibleInterface();
     // Mouse, drop and context-menu edits arrive through the viewport.
     ChangeScope scope(this);
     return QsciScintilla::viewportEvent(event);
-}
-
-QAccessibleInterface *TextBox::noteAccessibleInterface(const QString &, QObject *object)
-{
-    // Only notes the interface; QScintilla's factory, asked next, builds it.
-    if (auto *box = qobject_cast<TextBox *>(object))
-        box->m_hasAccessibleInterface = true;
-    return nullptr;
-}
-
-void TextBox::dropIdleAccessibleInterface()
-{
-    // Qt builds a widget's accessible interface when the widget is first
-    // shown or named, even when no assistive technology listens, and
-    // QScintilla's interface counts every character before the caret on each
-    // repaint (about 35 ms at the end of 10 MB). While nobody listens it is
-    // dropped; Qt builds a new one as soon as an assistive technology asks.
-    if (!m_hasAccessibleInterface || QAccessible::isActive())
-        return;
-    if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(this))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
-    m_hasAccessibleInterface = false;
 }
 
 QString TextBox::Text() const

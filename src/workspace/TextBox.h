@@ -5,8 +5,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-class QAccessibleInterface;
-
 // The editor's text box. Its text is the document exactly: CR LF, lone LF
 // and lone CR are kept. Positions are 0-based UTF-16 indexes of that text,
 // so CR LF counts 2. `changed` is emitted on every change, typed or set.
@@ -75,14 +73,11 @@ protected:
 
 private:
     class ChangeScope;
-    static QAccessibleInterface *noteAccessibleInterface(const QString &key, QObject *object);
-    void dropIdleAccessibleInterface();
     void replaceBytes(long from, long to, const QByteArray &utf8);
     QString bytesBetween(long from, long to) const;
     void noteModification(int position, int type, int length);
     void countPendingInsertion() const;
     void reportChange();
-    void updateModEventMask();
     char byteAt(long position) const;
     void updateLineNumberWidth();
     void updateViewMarks();
@@ -104,6 +99,4 @@ private:
     mutable Insertion m_pendingInsertion;
     int m_changeScopes = 0;
     bool m_changePending = false;
-    int m_modEventMask = 0;
-    bool m_hasAccessibleInterface = false;
 };
