@@ -14,6 +14,8 @@ packages=(
   # on real pages and scripts (Apache's and Git's HTML manuals, jQuery), and
   # benchmarked against tidy
   nodejs node-parse5 node-acorn apache2-doc git-doc libjs-jquery tidy time
+  # the XML differ is fuzzed with libFuzzer and benchmarked against pugixml
+  clang-14 libclang-rt-14-dev libpugixml-dev
 )
 
 missing=()

@@ -42,9 +42,11 @@ void KeyBuilder::build(const XmlChildView &child, const IgnoreList &ignore)
         at = append(append(at, pair.baseName), pair.value);
 }
 
+// A blanked value has no data at all, which memcpy may not be given.
 char *KeyBuilder::append(char *at, QByteArrayView text)
 {
-    std::memcpy(at, text.data(), size_t(text.size()));
+    if (!text.isEmpty())
+        std::memcpy(at, text.data(), size_t(text.size()));
     at[text.size()] = '\0';
     return at + text.size() + 1;
 }
