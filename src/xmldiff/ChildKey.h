@@ -38,7 +38,6 @@ public:
     // False when two attributes agree in base name and (blanked) value,
     // as p:x='1' beside q:x='1'.
     bool uniquePairs() const { return m_uniquePairs; }
-    qsizetype attributeCount() const { return m_pairs.size(); }
 
 private:
     static char *append(char *at, QByteArrayView text);

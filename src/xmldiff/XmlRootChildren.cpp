@@ -148,7 +148,8 @@ xmlParserInputPtr refuseExternalLoad(const char *url, const char *id, xmlParserC
     if (!tCurrentRead)
         return gOtherLoader ? gOtherLoader(url, id, context) : nullptr;
     const xmlParserInputPtr input = tCurrentRead->document->input;
-    fail(*tCurrentRead, QStringLiteral("The file refers to \"%1\", which is not read.").arg(QString::fromUtf8(url ? url : "")),
+    fail(*tCurrentRead,
+         QStringLiteral("The file refers to \"%1\", which is not read.").arg(QString::fromUtf8(url ? url : "")),
          input ? input->line : 0, input ? input->col : 0);
     return nullptr;
 }

@@ -68,8 +68,9 @@ using XmlChildVisitor = std::function<void(const XmlChildView &)>;
 //   kXmlDepthLimit levels. Past a bound the file is refused with a reason
 //   that says it is a limit of this program.
 // Comments, CDATA sections and attribute values are read up to a billion
-// bytes each, libxml2's own bound, past which the same holds. When the result is not ok, children visited before the failure
-// are to be disregarded. Safe to call from several threads at once.
+// bytes each, libxml2's own bound, past which the same holds.
+// When the result is not ok, children visited before the failure are to be
+// disregarded. Safe to call from several threads at once.
 XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit);
 
 // readRootChildren() in two steps, for a caller that must open files in one

@@ -43,7 +43,9 @@ private slots:
         write(QStringLiteral("new.xml"), "<r><b id='2' name='m'/><c x='2'/></r>");
         write(QStringLiteral("-dash.xml"), "<r><b id='9' name='n'/></r>");
         write(QStringLiteral("broken.xml"), "<r>\n  <b>\n</r>\n");
-        write(QStringLiteral("names.xml"), "<r><gr\xc3\xb6\xc3\x9f" "e/><\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82/><\xf0\x9d\x90\x80/></r>");
+        // größe, λόγος and U+1D400 (outside the BMP: one "?", not two)
+        write(QStringLiteral("names.xml"),
+              "<r><gr\xc3\xb6\xc3\x9f" "e/><\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82/><\xf0\x9d\x90\x80/></r>");
         write(QStringLiteral("latin.xml"), "<r><gr\xc3\xb6\xc3\x9f" "e/></r>");
         write(QStringLiteral("empty.xml"), "<r/>");
     }
@@ -101,7 +103,8 @@ private slots:
         const QString names = m_dir.filePath(QStringLiteral("names.xml"));
         const QString latin = m_dir.filePath(QStringLiteral("latin.xml"));
         const QString empty = m_dir.filePath(QStringLiteral("empty.xml"));
-        const QByteArray utf8 = "child 0\r\ngr\xc3\xb6\xc3\x9f" "e\r\nchild 1\r\n\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82\r\n"
+        const QByteArray utf8 = "child 0\r\ngr\xc3\xb6\xc3\x9f" "e\r\n"
+                                "child 1\r\n\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82\r\n"
                                 "child 2\r\n\xf0\x9d\x90\x80\r\n";
 
         QTest::newRow("fits: Windows-1252, no note")
