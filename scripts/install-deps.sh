@@ -14,8 +14,9 @@ packages=(
   # on real pages and scripts (Apache's and Git's HTML manuals, jQuery), and
   # benchmarked against tidy
   nodejs node-parse5 node-acorn apache2-doc git-doc libjs-jquery tidy time
-  # the libFuzzer harnesses in fuzz/ (scripts/run-fuzz.sh)
-  clang-14 libclang-rt-14-dev
+  # the libFuzzer harnesses in fuzz/ (scripts/run-fuzz.sh), and pugixml for
+  # the XML differ's benchmark
+  clang-14 libclang-rt-14-dev libpugixml-dev
   # the editor read through AT-SPI as a screen reader reads it, on a
   # session bus of its own, with a key typed through XTest
   at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon xdotool

@@ -6,13 +6,13 @@
 # as committed; a failing input is written to build-fuzz/ and belongs in
 # fuzz/regressions/NAME once fixed.
 #
-# Usage: scripts/run-fuzz.sh [SECONDS] [NAME...]   (NAME: convert settings encoding tokenizer)
+# Usage: scripts/run-fuzz.sh [SECONDS] [NAME...]   (NAME: convert settings encoding tokenizer xmldiff)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(convert settings encoding tokenizer)
+[ ${#names[@]} -gt 0 ] || names=(convert settings encoding tokenizer xmldiff)
 
 if [ ! -f build-fuzz/build.ninja ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Writes a pair of large XML files for the xml-diff benchmark.
 
-File 1 ("old.xml") holds about 1.2 million root children, mostly flat
-<item id objid name kind size/> elements, with some nested groups, comments,
-processing instructions, CDATA sections and prefixed names. File 2
-("new.xml") holds the same children shuffled, with every id and objid
+Shape "catalog" (about 112 MB a file): file 1 ("old.xml") holds about 1.2
+million root children, mostly flat <item id objid name kind size/> elements,
+with some nested groups, comments, processing instructions, CDATA sections
+and prefixed names.
+
+Shape "short" (about 55 MB a file): 1.2 million children of about 46 bytes,
+<item id="…" objid="…" name="…" kind="…"/>, where parsing rather than the
+comparison takes the time.
+
+File 2 ("new.xml") holds the same children shuffled, with every id and objid
 changed and about 1 % of the other values changed, so a comparison with the
 default ignore list reports about 1 % of file 1's children.
 
-Usage: generate_pair.py [OUTDIR] [--children N] [--seed S]
+Usage: generate_pair.py [OUTDIR] [--shape catalog|short] [--children N] [--seed S]
 """
 
 import argparse
@@ -66,12 +72,36 @@ def render(child, ids, changed):
     return '<p:item p:id="%d" q:objid="obj-%d" q:name="%s" p:kind="%s"/>' % (uid, objid, name, k)
 
 
-def write(path, lines):
+DIGITS = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+
+
+def short_id(n, width):
+    """n in base 62, `width` digits."""
+    text = ""
+    for _ in range(width):
+        text = DIGITS[n % 62] + text
+        n //= 62
+    return text
+
+
+def make_short_children(count, rng):
+    return [(short_id(rng.randrange(62 ** 3), 3), rng.choice(DIGITS[:8])) for _ in range(count)]
+
+
+def render_short(child, ids, changed):
+    name, kind = child
+    uid, objid = ids
+    if changed:
+        kind = "z"
+    return '<item id="%s" objid="%s" name="%s" kind="%s"/>' % (short_id(uid, 2), short_id(objid, 2), name, kind)
+
+
+def write(path, lines, indent="  "):
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
         out.write('<catalog xmlns:p="urn:example:p" xmlns:q="urn:example:q">\n')
         for line in lines:
-            out.write("  ")
+            out.write(indent)
             out.write(line)
             out.write("\n")
         out.write("</catalog>\n")
@@ -80,22 +110,26 @@ def write(path, lines):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("outdir", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "out", "xmldiff"))
+    parser.add_argument("--shape", choices=["catalog", "short"], default="catalog")
     parser.add_argument("--children", type=int, default=1_200_000)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
-    children = make_children(args.children, rng)
+    short = args.shape == "short"
+    children = (make_short_children if short else make_children)(args.children, rng)
+    draw = render_short if short else render
     os.makedirs(args.outdir, exist_ok=True)
 
     old_ids = [(n + 1, n + 1) for n in range(len(children))]
-    write(os.path.join(args.outdir, "old.xml"), (render(c, i, False) for c, i in zip(children, old_ids)))
+    indent = "" if short else "  "
+    write(os.path.join(args.outdir, "old.xml"), (draw(c, i, False) for c, i in zip(children, old_ids)), indent)
 
     offset = 10 * len(children)
-    new_lines = [render(c, (i[0] + offset, i[1] + 2 * offset), rng.random() < 0.01)
+    new_lines = [draw(c, (i[0] + offset, i[1] + 2 * offset), rng.random() < 0.01)
                  for c, i in zip(children, old_ids)]
     rng.shuffle(new_lines)
-    write(os.path.join(args.outdir, "new.xml"), new_lines)
+    write(os.path.join(args.outdir, "new.xml"), new_lines, indent)
 
     for name in ("old.xml", "new.xml"):
         path = os.path.join(args.outdir, name)

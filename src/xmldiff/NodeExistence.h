@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 // The attribute base names whose values the comparison does not compare,
 // in the dialog's syntax: names separated by ";". Blanks around a name are
 // dropped (a base name never holds one), empty names are skipped.
@@ -32,6 +34,8 @@ struct NodeExistenceResult
     qint64 reported = 0;
 
     QString logText() const { return QString::fromUtf8(log); }
+    // Appends the two lines of one reported child of file 1.
+    void addReport(qint64 index, QByteArrayView name);
 };
 
 // Lists every root child of file 1 for which the root of file 2 has no equal
@@ -39,12 +43,21 @@ struct NodeExistenceResult
 // attributes (one of each child) with equal base names and equal values, or
 // an ignored base name, as the child of file 1 has attributes.
 //
-// Runs in time near-linear in the size of the files and keeps only file 2's
-// root children in memory, never a tree.
+// Runs in time near-linear in the size of the files, reads both at the same
+// time on two threads, and keeps only the root children reduced to what
+// decides equality in memory, never a tree. Each file is opened once and
+// read once, front to back, so either may be a pipe. When both fail, file
+// 1's failure is the one told, as if it had been read first.
 NodeExistenceResult compareNodeExistence(const QString &path1, const QString &path2,
                                          const IgnoreList &ignore = IgnoreList());
+
+// The same on two devices open for reading; the paths name them in errors.
+NodeExistenceResult compareNodeExistence(QIODevice &file1, const QString &path1, QIODevice &file2,
+                                         const QString &path2, const IgnoreList &ignore = IgnoreList());
 
 // The same comparison as a plain loop over every pair of children: quadratic,
 // and the reference the fast comparison is checked against.
 NodeExistenceResult compareNodeExistenceNaive(const QString &path1, const QString &path2,
                                               const IgnoreList &ignore = IgnoreList());
+NodeExistenceResult compareNodeExistenceNaive(QIODevice &file1, const QString &path1, QIODevice &file2,
+                                              const QString &path2, const IgnoreList &ignore = IgnoreList());

@@ -34,9 +34,11 @@ struct XmlLoadError
     QString path;
     QString reason;
     int line = 0;   // 0 when the failure has no place in the text
-    int column = 0;
+    int column = 0; // 0 when unknown, as on a line longer than an int counts
 
-    // "path:line:column: reason", for a command line.
+    // "path:line:column: reason" (or "path:line: reason", "path: reason"),
+    // for a command line: always one line, control characters in the path
+    // written as escapes.
     QString oneLine() const;
 };
 
@@ -50,10 +52,25 @@ using XmlChildVisitor = std::function<void(const XmlChildView &)>;
 
 // Streams the children of the root element of the file at `path` to `visit`,
 // in document order, without keeping a tree. The encoding follows the byte
-// order mark or the XML declaration. Nothing outside the file is ever read:
-// no external DTD, no external entity. Internal entities are expanded up to a
-// fixed total, past which the document is refused. When the result is not
-// ok, children visited before the failure are to be disregarded.
+// order mark or the XML declaration. What is well-formed is read, as a
+// non-validating XML processor that reads nothing outside the file:
+// - No external DTD, external entity or external parameter entity is ever
+//   opened or fetched. A reference to an external entity reads as nothing;
+//   an element holding one is still that element.
+// - After a reference to a parameter entity that is not read, later entity
+//   and attribute-list declarations are not processed (unless the document
+//   says standalone="yes"), and references to undeclared entities in a
+//   document with an external subset or parameter-entity references read as
+//   nothing.
+// - Internal entities are expanded, up to kXmlExpansionRatio times the
+//   file's size (at least kXmlMinimumExpansion characters) and
+//   kXmlEntityDepthLimit levels of nesting; elements nest up to
+//   kXmlDepthLimit levels. Past a bound the file is refused with a reason
+//   that says it is a limit of this program.
+// Comments, CDATA sections and attribute values are read up to a billion
+// bytes each, libxml2's own bound, past which the same holds.
+// When the result is not ok, children visited before the failure are to be
+// disregarded. Safe to call from several threads at once.
 XmlReadResult readRootChildren(const QString &path, const XmlChildVisitor &visit);
 
 // readRootChildren() in two steps, for a caller that must open files in one
@@ -65,5 +82,9 @@ XmlReadResult openXmlFile(const QString &path, QFile &file);
 // once, so the device may be a pipe. `path` names it in errors.
 XmlReadResult readRootChildren(QIODevice &device, const QString &path, const XmlChildVisitor &visit);
 
-// The total number of bytes that internal entities may expand to.
-inline constexpr qint64 kXmlEntityExpansionLimit = 10'000'000;
+// The bounds above. A file's size is what it holds, or for a pipe what has
+// been read of it so far.
+inline constexpr qint64 kXmlExpansionRatio = 10;
+inline constexpr qint64 kXmlMinimumExpansion = 10'000'000;
+inline constexpr int kXmlEntityDepthLimit = 40;
+inline constexpr int kXmlDepthLimit = 1'000'000;

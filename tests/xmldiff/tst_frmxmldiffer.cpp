@@ -7,6 +7,7 @@
 #include "workspace/frmNotePad.h"
 #include "xmldiff/NodeExistence.h"
 #include "xmldiff/XMLDiffer.h"
+#include "xmldiff/XmlLoadMessage.h"
 #include "xmldiff/frmXMLDiffer.h"
 
 #include <QDir>
@@ -317,6 +318,26 @@ private slots:
             << QStringLiteral("<= set here the file to diff against") << old()
             << QStringLiteral("The XML file could not be loaded:\r\n<= set here the file to diff against\r\n\r\n"
                               "The file cannot be opened: No such file or directory.");
+    }
+
+    void loadFailureMessagePlaces_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("line and column") << 3 << 5 << "Reason.\r\nLine 3, column 5.";
+        QTest::newRow("column past what libxml2 counts") << 1 << 0 << "Reason.\r\nLine 1.";
+        QTest::newRow("no place") << 0 << 0 << "Reason.";
+    }
+
+    void loadFailureMessagePlaces()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, end);
+        const QString message = loadFailureMessage(XmlLoadError{QStringLiteral("/tmp/a.xml"), QStringLiteral("Reason."),
+                                                                line, column});
+        QCOMPARE(message, QStringLiteral("The XML file could not be loaded:\r\n/tmp/a.xml\r\n\r\n") + end);
     }
 
     void loadFailureGivesMessageAndNoLog()

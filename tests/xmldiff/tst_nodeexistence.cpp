@@ -158,6 +158,17 @@ private slots:
         QCOMPARE(compare(write(file1), write(file2)), log);
     }
 
+    // An external entity is never read: a stylesheet that declares one
+    // compares as if it were empty. Were xorg.css read, the reference
+    // under the root would be a child of text.
+    void externalEntityComparesAsEmpty()
+    {
+        const QString declaring = kData + "stylesheet-external-entity.xsl";
+        const QString empty = kData + "stylesheet-entity-empty.xsl";
+        QCOMPARE(compare(declaring, empty), QByteArray());
+        QCOMPARE(compare(empty, declaring), QByteArray());
+    }
+
     void encodingsCompareByText()
     {
         // The same text in UTF-16 and windows-1252 is equal; without the

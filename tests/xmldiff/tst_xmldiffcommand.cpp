@@ -43,6 +43,11 @@ private slots:
         write(QStringLiteral("new.xml"), "<r><b id='2' name='m'/><c x='2'/></r>");
         write(QStringLiteral("-dash.xml"), "<r><b id='9' name='n'/></r>");
         write(QStringLiteral("broken.xml"), "<r>\n  <b>\n</r>\n");
+        // größe, λόγος and U+1D400 (outside the BMP: one "?", not two)
+        write(QStringLiteral("names.xml"),
+              "<r><gr\xc3\xb6\xc3\x9f" "e/><\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82/><\xf0\x9d\x90\x80/></r>");
+        write(QStringLiteral("latin.xml"), "<r><gr\xc3\xb6\xc3\x9f" "e/></r>");
+        write(QStringLiteral("empty.xml"), "<r/>");
     }
 
     void results_data()
@@ -87,6 +92,50 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
     }
 
+    // Windows-1252 while every character fits; else UTF-8 with a note, so
+    // that names it cannot hold do not all read "?".
+    void logEncoding_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+
+        const QString names = m_dir.filePath(QStringLiteral("names.xml"));
+        const QString latin = m_dir.filePath(QStringLiteral("latin.xml"));
+        const QString empty = m_dir.filePath(QStringLiteral("empty.xml"));
+        const QByteArray utf8 = "child 0\r\ngr\xc3\xb6\xc3\x9f" "e\r\n"
+                                "child 1\r\n\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82\r\n"
+                                "child 2\r\n\xf0\x9d\x90\x80\r\n";
+
+        QTest::newRow("fits: Windows-1252, no note")
+            << QStringList{latin, empty} << QByteArray("child 0\r\ngr\xf6\xdf" "e\r\n") << QByteArray();
+        QTest::newRow("does not fit: UTF-8 with a note")
+            << QStringList{names, empty} << utf8
+            << QByteArray("quillet xml-diff: the log is written in UTF-8: Windows-1252 cannot hold U+03BB and other "
+                          "characters of its node names\n");
+        QTest::newRow("--encoding utf-8 where Windows-1252 would do")
+            << QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8"), latin, empty}
+            << QByteArray("child 0\r\ngr\xc3\xb6\xc3\x9f" "e\r\n") << QByteArray();
+        QTest::newRow("--encoding=UTF-8, any case") << QStringList{QStringLiteral("--encoding=UTF-8"), names, empty}
+                                                    << utf8 << QByteArray();
+        QTest::newRow("--encoding windows-1252 where it does not fit: one ? a character")
+            << QStringList{QStringLiteral("--encoding=windows-1252"), names, empty}
+            << QByteArray("child 0\r\ngr\xf6\xdf" "e\r\nchild 1\r\n?????\r\nchild 2\r\n?\r\n")
+            << QByteArray("quillet xml-diff: Windows-1252 cannot hold U+03BB and other characters of the log's node "
+                          "names; they are written as \"?\"\n");
+    }
+
+    void logEncoding()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const QuilletRun run = runCommand(arguments);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, 1);
+    }
+
     // The command prints the bytes the DiffLog.txt editor would save.
     void sameBytesAsTheEditor()
     {
@@ -104,7 +153,8 @@ private slots:
         const QString old = m_dir.filePath(QStringLiteral("old.xml"));
         const QString broken = m_dir.filePath(QStringLiteral("broken.xml"));
         const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));
-        const QByteArray usage = "\nusage: quillet xml-diff [--ignore NAMES] FILE1 FILE2\n";
+        // One line, as every message.
+        const QByteArray usage = "; usage: quillet xml-diff [--ignore NAMES] [--encoding windows-1252|utf-8] FILE1 FILE2\n";
 
         QTest::newRow("file 2 not well-formed")
             << QStringList{old, broken}
@@ -124,6 +174,9 @@ private slots:
                                         << QByteArray("quillet xml-diff: unknown option --ignored") + usage;
         QTest::newRow("--ignore without a value") << QStringList{old, old, QStringLiteral("--ignore")}
                                                   << QByteArray("quillet xml-diff: --ignore needs a value") + usage;
+        QTest::newRow("unknown encoding")
+            << QStringList{QStringLiteral("--encoding=latin1"), old, old}
+            << QByteArray("quillet xml-diff: unknown encoding latin1, expected windows-1252 or utf-8") + usage;
     }
 
     void failures()
