@@ -164,8 +164,14 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
     const QString result = convertText(text, options, path, DocumentCharset::Unicode, &notes);
     const TextEncoding target =
         declaresWindows1252(options, path, notes) ? TextEncoding::Windows1252 : encoding.encoding;
-    if (firstUnencodable(result, target) >= 0)
-        return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store")};
+    if (const qsizetype bad = firstUnencodable(result, target); bad >= 0) {
+        const char32_t codePoint = result.mid(bad, 2).toUcs4().value(0);
+        const qsizetype line = QStringView(result).first(bad).count(u'\n') + 1;
+        return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
+                               "the first one U+%1 in line %2")
+                    .arg(QStringLiteral("%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper())
+                    .arg(line)};
+    }
     converted.bytes = encodeText(result, target);
     converted.before = text.size();
     converted.after = result.size();

@@ -218,7 +218,10 @@ void TextBox::loadText(const QString &text)
 
 int TextBox::textLength() const
 {
-    return textIndex(SendScintilla(SCI_GETLENGTH));
+    // The line index holds the end of the last line too, so no line is
+    // counted through: a minified page is one line of megabytes.
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    return int(SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines, SC_LINECHARACTERINDEX_UTF16));
 }
 
 int TextBox::textIndex(long bytePosition) const

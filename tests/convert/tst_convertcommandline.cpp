@@ -263,7 +263,8 @@ void TestConvertCommandLine::refusesWithExitTwo_data()
     const QString beyond = fixture(QStringLiteral("beyond-windows-1252.html"));
     QTest::newRow("charset iso-8859-1 for a character it lacks")
         << QStringList{QStringLiteral("--set"), QStringLiteral("IncludeCharset=1"), beyond}
-        << beyond + QStringLiteral(": the result declares iso-8859-1 but holds characters Windows-1252 cannot store");
+        << beyond + QStringLiteral(": the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
+                                  "the first one U+0151 in line 1");
     QTest::newRow("missing input") << QStringList{missing} << missing + QStringLiteral(": cannot read");
     QTest::newRow("input through a regular file")
         << QStringList{throughFile} << throughFile + QStringLiteral(": cannot read");
