@@ -1,5 +1,8 @@
 #include "files/DocumentOpen.h"
 
+#include <QLocale>
+#include <algorithm>
+
 #include "files/DocumentFile.h"
 #include "files/DocumentLimits.h"
 
@@ -61,4 +64,26 @@ QString dialogOpenRefusal(const QString &path)
     if (info.size() > kMaxDialogOpenSize)
         return QStringLiteral("The file is too large to open.");
     return QString();
+}
+
+qsizetype longestLine(QStringView text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    const char16_t *data = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (data[i] == u'\n' || data[i] == u'\r') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return std::max(longest, text.size() - start);
+}
+
+QString longLinePrompt(const QString &path, qsizetype length)
+{
+    return QStringLiteral("The file %1 has a line of %2 characters. The editor is slow on lines this long: "
+                          "showing it can take a second for every three million characters, and so can "
+                          "each change to it.\r\nOpen it anyway?")
+        .arg(path, QLocale::system().toString(length));
 }

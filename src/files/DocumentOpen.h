@@ -26,6 +26,20 @@ struct DocumentText
 // Reads the file in the encoding its bytes show, or in `forced`.
 DocumentText readDocument(const QString &path, std::optional<TextEncoding> forced = std::nullopt);
 
+// Lines longer than this make the text box slow: it lays out a whole line
+// to show any of it, about a second for every three million characters.
+constexpr qsizetype kSlowLineLength = 5'000'000;
+
+// The length of the longest line, in UTF-16 units, line ends not counted.
+qsizetype longestLine(QStringView text);
+
+// The question asked before a file with such a line is opened.
+QString longLinePrompt(const QString &path, qsizetype length);
+
+// Files from this size on take the editor half a second or more to open
+// or save: the status bar tells what it is doing meanwhile.
+constexpr qint64 kSlowFileSize = 8'000'000;
+
 // The size an open through the file dialog accepts.
 constexpr qint64 kMaxDialogOpenSize = 65000;
 

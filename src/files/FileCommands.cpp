@@ -114,14 +114,29 @@ void OpenFileWithDialog(Host &host, const QString &filter)
 
 frmNotePad *LoadFileIntoNewEditor(Host &host, const QString &path)
 {
+    const bool slow = QFileInfo(path).size() >= kSlowFileSize;
+    if (slow)
+        host.showStatusMessage(QStringLiteral("Opening %1 ...").arg(path));
+    const auto done = qScopeGuard([&host, slow] {
+        if (slow)
+            host.showStatusMessage(QString());
+    });
     const DocumentText document = readWithBusyCursor(path);
     if (!document.ok()) {
         showReadFailure(document);
         return nullptr;
     }
+    if (document.text.size() > kSlowLineLength) {
+        const qsizetype longest = longestLine(document.text);
+        if (longest > kSlowLineLength
+            && ui().MsgBox(longLinePrompt(path, longest), MsgBoxStyle::YesNo + MsgBoxStyle::Question)
+                   != MsgBoxResult::Yes)
+            return nullptr;
+    }
     frmNotePad *editor = host.openDocumentEditor(captionForPath(path));
     if (!editor)
         return nullptr;
+    BusyCursor busy;
     loadDocument(host, *editor, path, document);
     return editor;
 }
@@ -166,7 +181,12 @@ SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path)
     WriteResult result;
     {
         BusyCursor busy;
+        const bool slow = text.size() >= kSlowFileSize;
+        if (slow)
+            host.showStatusMessage(QStringLiteral("Saving %1 ...").arg(path));
         result = writeFileAtomically(path, encodeText(text, encoding));
+        if (slow)
+            host.showStatusMessage(QString());
     }
     if (!result.ok) {
         ui().MsgBox(QStringLiteral("Can't save file %1: %2").arg(QFileInfo(path).absoluteFilePath(), result.error),

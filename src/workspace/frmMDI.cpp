@@ -379,6 +379,8 @@ void frmMDI::setBytesLabel(const QString &text)
 void frmMDI::showStatusMessage(const QString &text)
 {
     statusBar()->showMessage(text, kStatusMessageMs);
+    // Shown at once: it may tell of a load or save that blocks the loop.
+    statusBar()->repaint();
 }
 
 void frmMDI::showDock(QDockWidget &dock)

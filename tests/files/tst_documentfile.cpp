@@ -32,6 +32,8 @@ private slots:
     void failedWriteKeepsTheTarget();
     void permissions();
     void savesKeepWhatAFileIs();
+    void longestLine_data();
+    void longestLine();
     void sizeLimits_data();
     void sizeLimits();
     void contentDecidesWhatAFileNeeds();
@@ -188,6 +190,24 @@ void tst_DocumentFile::readDocumentDecodes()
     const DocumentText document = readDocument(path);
     QVERIFY(document.ok());
     QCOMPARE(document.text, QStringLiteral("M\u00fcller\r\n\u20ac"));
+}
+
+void tst_DocumentFile::longestLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("longest");
+    QTest::newRow("empty") << QString() << qsizetype(0);
+    QTest::newRow("no line end") << QStringLiteral("abcd") << qsizetype(4);
+    QTest::newRow("CR LF, CR and LF end lines") << QStringLiteral("a\r\nbb\rccc\n") << qsizetype(3);
+    QTest::newRow("the last line is longest") << QStringLiteral("a\nbcd") << qsizetype(3);
+    QTest::newRow("only line ends") << QStringLiteral("\r\n\n") << qsizetype(0);
+}
+
+void tst_DocumentFile::longestLine()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, longest);
+    QCOMPARE(::longestLine(text), longest);
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentFile)

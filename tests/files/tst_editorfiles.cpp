@@ -16,6 +16,7 @@ class tst_EditorFiles : public QObject
 private slots:
     void utf8PageKeepsEveryOtherByte();
     void binaryFileSavesByteForByte();
+    void veryLongLineIsAskedAbout();
     void asciiPageTakesItsDeclaredEncoding_data();
     void asciiPageTakesItsDeclaredEncoding();
     void encodingMenus();
@@ -70,6 +71,21 @@ void tst_EditorFiles::binaryFileSavesByteForByte()
     QCOMPARE(SaveEditorText(p.frame, *editor, copy), SaveOutcome::Saved);
     QVERIFY(p.ui.messages.isEmpty());
     QVERIFY(fileBytes(copy) == bytes);
+}
+
+void tst_EditorFiles::veryLongLineIsAskedAbout()
+{
+    const QString file = writeFile(path(QStringLiteral("minified.js")),
+                                   "short\n" + QByteArray(kSlowLineLength + 1, 'a') + "\nshort");
+    TestProgram p;
+    const int editors = p.editorCount();
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    QVERIFY(!LoadFileIntoNewEditor(p.frame, file));
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 has a line of %2 characters.")
+                                                    .arg(file, QLocale::system().toString(kSlowLineLength + 1))),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.editorCount(), editors);
 }
 
 void tst_EditorFiles::asciiPageTakesItsDeclaredEncoding_data()
