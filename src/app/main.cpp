@@ -140,11 +140,13 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
     QtUiServices services;
     setUiServices(&services);
 
-    // Start-up makes the program's folder the current one, so relative
-    // names are resolved first.
+    // Names are made absolute at once, so captions and the recent list
+    // hold full paths.
     QList<LocalFileName> files;
     for (int i = 1; i < argc; ++i) {
         LocalFileName name = decodeLocalFileName(argv[i]);
