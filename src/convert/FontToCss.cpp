@@ -9,20 +9,6 @@
 
 namespace {
 
-bool nameIs(QStringView name, const char *expected)
-{
-    return equalsIgnoringAsciiCase(name, expected);
-}
-
-bool nameIsOneOf(QStringView name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (nameIs(name, candidate))
-            return true;
-    }
-    return false;
-}
-
 bool isHex(QStringView s)
 {
     for (const QChar c : s) {

@@ -20,25 +20,12 @@ bool isAlpha(QChar ch)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool nameIs(QStringView name, const char *lowercase)
-{
-    return equalsIgnoringAsciiCase(name, lowercase);
-}
-
-bool isOneOf(QStringView name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (nameIs(name, candidate))
-            return true;
-    }
-    return false;
-}
 
 // HTML start tags that end foreign content when they appear inside it.
 bool breaksOutOfForeignContent(const Token &token, QStringView text)
 {
     const QStringView name = token.name.in(text);
-    if (isOneOf(name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+    if (nameIsOneOf(name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
                        "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
                        "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
                        "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var"}))
@@ -46,7 +33,7 @@ bool breaksOutOfForeignContent(const Token &token, QStringView text)
     if (!nameIs(name, "font"))
         return false;
     for (const Attribute &attribute : token.attributes) {
-        if (isOneOf(attribute.name.in(text), {"color", "face", "size"}))
+        if (nameIsOneOf(attribute.name.in(text), {"color", "face", "size"}))
             return true;
     }
     return false;
@@ -321,7 +308,7 @@ void HtmlTokenizer::readMarkupDeclaration(Token &token, qsizetype at)
 bool HtmlTokenizer::isIntegrationPoint(QStringView element)
 {
     // svg's and math's, whose names do not meet.
-    return isOneOf(element, {"foreignobject", "desc", "title", "annotation-xml", "mi", "mo", "mn", "ms", "mtext"});
+    return nameIsOneOf(element, {"foreignobject", "desc", "title", "annotation-xml", "mi", "mo", "mn", "ms", "mtext"});
 }
 
 bool HtmlTokenizer::inForeignContent() const
@@ -366,13 +353,13 @@ void HtmlTokenizer::trackElements(Token &token)
 
 void HtmlTokenizer::startRawText(const Token &token, QStringView name)
 {
-    if (isOneOf(name, {"script"}))
+    if (nameIsOneOf(name, {"script"}))
         m_raw = Raw::Script;
-    else if (isOneOf(name, {"style", "xmp", "iframe", "noembed", "noframes"}))
+    else if (nameIsOneOf(name, {"style", "xmp", "iframe", "noembed", "noframes"}))
         m_raw = Raw::RawText;
-    else if (isOneOf(name, {"title", "textarea"}))
+    else if (nameIsOneOf(name, {"title", "textarea"}))
         m_raw = Raw::Escapable;
-    else if (isOneOf(name, {"plaintext"}))
+    else if (nameIsOneOf(name, {"plaintext"}))
         m_raw = Raw::Plaintext;
     else
         return;
@@ -520,4 +507,13 @@ QList<TokenSpan> tokenSpans(QStringView text, bool xml)
     while (tokenizer.next(token))
         spans.append({token.kind, token.span});
     return spans;
+}
+
+bool nameIsOneOf(QStringView name, std::initializer_list<const char *> names)
+{
+    for (const char *candidate : names) {
+        if (nameIs(name, candidate))
+            return true;
+    }
+    return false;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <initializer_list>
+
 // A tokenizer for HTML as people write it, PHP included. It follows the
 // HTML Standard's tokenizer (tags, attributes, comments, raw text, the
 // escaped states of scripts, foreign content) but builds no tree, keeps
@@ -106,3 +108,9 @@ QList<TokenSpan> tokenSpans(QStringView text, bool xml = false);
 bool equalsIgnoringAsciiCase(QStringView a, QStringView b);
 // The same against a lowercase ASCII name, without measuring it first.
 bool equalsIgnoringAsciiCase(QStringView a, const char *lowercase);
+inline bool nameIs(QStringView name, const char *lowercase)
+{
+    return equalsIgnoringAsciiCase(name, lowercase);
+}
+// Whether `name` is one of the lowercase ASCII `names`, in any case.
+bool nameIsOneOf(QStringView name, std::initializer_list<const char *> names);

@@ -10,15 +10,6 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-bool nameIsOneOf(QStringView name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (equalsIgnoringAsciiCase(name, candidate))
-            return true;
-    }
-    return false;
-}
-
 // Collects the allowed runs line by line and breaks each long line as it ends.
 class Wrapper
 {

@@ -12,20 +12,6 @@ namespace {
 
 const QString kCharset = QStringLiteral("iso-8859-1");
 
-bool nameIs(QStringView name, const char *expected)
-{
-    return equalsIgnoringAsciiCase(name, expected);
-}
-
-bool nameIsOneOf(QStringView name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (nameIs(name, candidate))
-            return true;
-    }
-    return false;
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';

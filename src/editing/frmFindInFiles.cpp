@@ -1,6 +1,7 @@
 #include "editing/frmFindInFiles.h"
 
 #include "editing/FileSearch.h"
+#include "ui/NamedControl.h"
 #include "workspace/Host.h"
 
 #include <QCheckBox>
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 #include <limits>
-
-namespace {
-
-template <typename Control>
-Control *named(Control *control, const char *name, const QString &toolTip = QString())
-{
-    control->setObjectName(QLatin1String(name));
-    if (!toolTip.isEmpty())
-        control->setToolTip(toolTip);
-    return control;
-}
-
-} // namespace
 
 frmFindInFiles::frmFindInFiles(Host &host)
     : QDialog(host.frameWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

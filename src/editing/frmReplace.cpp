@@ -1,5 +1,6 @@
 #include "editing/frmReplace.h"
 
+#include "ui/NamedControl.h"
 #include "workspace/Host.h"
 
 #include <QCheckBox>
@@ -10,19 +11,6 @@
 #include <QVBoxLayout>
 
 #include <limits>
-
-namespace {
-
-template <typename Control>
-Control *named(Control *control, const char *name, const QString &toolTip = QString())
-{
-    control->setObjectName(QLatin1String(name));
-    if (!toolTip.isEmpty())
-        control->setToolTip(toolTip);
-    return control;
-}
-
-} // namespace
 
 frmReplace::frmReplace(Host &host)
     : QDialog(host.frameWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
