@@ -216,6 +216,15 @@ void TextBox::loadText(const QString &text)
     SendScintilla(SCI_SETEMPTYSELECTION, 0L);
 }
 
+void TextBox::recolor(int start, int end)
+{
+    if (end < 0) {
+        const long lastShown = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
+        end = int(SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_DOCLINEFROMVISIBLE, lastShown)));
+    }
+    QsciScintilla::recolor(start, end);
+}
+
 int TextBox::textLength() const
 {
     // The line index holds the end of the last line too, so no line is

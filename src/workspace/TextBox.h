@@ -57,6 +57,11 @@ public:
     void undo() override;
     void redo() override;
 
+    // A new lexer clears the document's styles and asks for all of it to
+    // be coloured at once: seconds on a 50 MB page. Scintilla colours the
+    // rest lazily as it paints, so what is shown is enough.
+    void recolor(int start = 0, int end = -1) override;
+
     // UTF-16 index <-> Scintilla byte position.
     long bytePosition(int index) const;
     int textIndex(long bytePosition) const;

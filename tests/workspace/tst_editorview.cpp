@@ -115,6 +115,22 @@ void tst_EditorView::openingColoursOnlyWhatIsShown()
     QTRY_VERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) > 0);
     QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 1) != 0);
     QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+
+    // Colouring switched off and on, and a save under another language's
+    // name, colour what is shown too, and it is coloured anew.
+    const auto colouring = [&] {
+        emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
+        return menuItem(*editor, "mnuViewColouring");
+    };
+    colouring()->trigger();
+    QVERIFY(!box->lexer());
+    colouring()->trigger();
+    QVERIFY(box->lexer());
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
+    QTRY_VERIFY(box->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 1) != 0);
+    p.ui.fileAnswers << path(QStringLiteral("big.xml"));
+    menuItem(*editor, "mnuFileSaveAs")->trigger();
+    QVERIFY(box->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) < page.size() / 2);
 }
 
 void tst_EditorView::statusBarTellsAboutTheActiveEditor()
