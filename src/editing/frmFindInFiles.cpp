@@ -2,6 +2,7 @@
 
 #include "editing/FileSearch.h"
 #include "ui/NamedControl.h"
+#include "ui/UiServices.h"
 #include "workspace/Host.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ frmFindInFiles::frmFindInFiles(Host &host)
         edit->setMaxLength(std::numeric_limits<int>::max());
     txtFolder = named(new QLineEdit(QDir::currentPath(), this), "txtFolder",
                       QStringLiteral("The folder searched, with all folders below it"));
+    cmdBrowse = named(new QPushButton(QStringLiteral("&Browse..."), this), "cmdBrowse",
+                      QStringLiteral("Chooses the folder in a dialog"));
     txtPatterns = named(new QLineEdit(kDefaultFilePatterns, this), "txtPatterns",
                         QStringLiteral("File name patterns, separated by ;"));
     chkCase = named(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase");
@@ -43,7 +46,12 @@ frmFindInFiles::frmFindInFiles(Host &host)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Fi&nd what:"), txtFind);
     form->addRow(QStringLiteral("Re&place with:"), txtReplace);
-    form->addRow(QStringLiteral("F&older:"), txtFolder);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(txtFolder, 1);
+    folderRow->addWidget(cmdBrowse);
+    auto *folderLabel = new QLabel(QStringLiteral("F&older:"), this);
+    folderLabel->setBuddy(txtFolder);
+    form->addRow(folderLabel, folderRow);
     form->addRow(QStringLiteral("File &types:"), txtPatterns);
     auto *options = new QHBoxLayout;
     for (QCheckBox *option : {chkCase, chkWholeWord, chkRegex})
@@ -61,6 +69,11 @@ frmFindInFiles::frmFindInFiles(Host &host)
 
     connect(txtFind, &QLineEdit::textChanged, this, &frmFindInFiles::updateButtons);
     connect(txtFolder, &QLineEdit::textChanged, this, &frmFindInFiles::updateButtons);
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> folder =
+                ui().chooseFolder(QStringLiteral("Find in Files"), txtFolder->text().trimmed()))
+            txtFolder->setText(QDir::toNativeSeparators(*folder));
+    });
     connect(cmdFindAll, &QPushButton::clicked, this, [this] {
         m_replace = false;
         accept();

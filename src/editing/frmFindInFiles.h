@@ -37,6 +37,7 @@ public:
     QLineEdit *txtFind = nullptr;
     QLineEdit *txtReplace = nullptr;
     QLineEdit *txtFolder = nullptr;
+    QPushButton *cmdBrowse = nullptr;
     QLineEdit *txtPatterns = nullptr;
     QCheckBox *chkCase = nullptr;
     QCheckBox *chkWholeWord = nullptr;

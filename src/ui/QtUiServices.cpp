@@ -156,6 +156,12 @@ std::optional<QString> QtUiServices::InputBox(const QString &prompt, const QStri
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
+std::optional<QString> QtUiServices::chooseFolder(const QString &title, const QString &start)
+{
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+    return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+}
+
 bool QtUiServices::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);

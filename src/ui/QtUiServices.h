@@ -14,6 +14,7 @@ public:
     QStringList screenFonts() override;
     void setMousePointer(int pointer) override;
     QString dateTimeText() override;
+    std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
     std::optional<QString> InputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     bool openUrl(const QUrl &url) override;

@@ -90,6 +90,9 @@ public:
     virtual std::optional<QString> InputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
 
+    // Asks for a folder, starting in `start`; nothing when the user cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &title, const QString &start) = 0;
+
     // Opens a URL with the program the user's desktop chooses (a file: URL
     // in the default browser); false when none could be started.
     virtual bool openUrl(const QUrl &url) = 0;

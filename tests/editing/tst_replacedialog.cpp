@@ -89,6 +89,7 @@ private slots:
     void textsLastForTheRun();
     void ctrlHTypedInEditor();
     void findInFilesListsAndOpens();
+    void findInFilesFolderIsBrowsedFor();
     void replaceInFilesLeavesModifiedEditors();
     void replaceInFilesAskedNo();
 };
@@ -244,6 +245,26 @@ void tst_ReplaceDialog::ctrlHTypedInEditor()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->txtFind->text(), QStringLiteral("ab"));
     QCOMPARE(program.box()->Text(), QStringLiteral("ab"));
+}
+
+void tst_ReplaceDialog::findInFilesFolderIsBrowsedFor()
+{
+    QTemporaryDir site;
+    Program program;
+    QString chosen;
+    QString cancelled;
+    program.ui.folderAnswers << std::optional<QString>(site.path()) << std::nullopt;
+    program.findInFiles([&](frmFindInFiles &dialog) {
+        dialog.txtFolder->setText(QStringLiteral("/start"));
+        dialog.cmdBrowse->click();
+        chosen = dialog.txtFolder->text();
+        dialog.cmdBrowse->click();
+        cancelled = dialog.txtFolder->text();
+    });
+    QCOMPARE(program.ui.folderStarts, (QStringList{QStringLiteral("/start"), site.path()}));
+    QCOMPARE(chosen, site.path());
+    // Cancelled: the folder stays.
+    QCOMPARE(cancelled, site.path());
 }
 
 void tst_ReplaceDialog::findInFilesListsAndOpens()

@@ -80,6 +80,12 @@ std::optional<QString> ScriptedUiServices::InputBox(const QString &prompt, const
     return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedUiServices::chooseFolder(const QString &, const QString &start)
+{
+    folderStarts << start;
+    return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
+}
+
 bool ScriptedUiServices::openUrl(const QUrl &url)
 {
     openedUrls << url;

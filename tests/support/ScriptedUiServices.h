@@ -39,6 +39,10 @@ public:
     // the box is cancelled.
     QQueue<std::optional<QString>> inputAnswers;
     QStringList inputPrompts;
+    // Folders chosen in the next folder dialogs; nothing cancels, as does
+    // an empty queue. Each dialog's start folder is kept.
+    QQueue<std::optional<QString>> folderAnswers;
+    QStringList folderStarts;
     // URLs opened in the desktop's programs.
     QList<QUrl> openedUrls;
 
@@ -67,6 +71,7 @@ public:
     QString dateTimeText() override;
     std::optional<QString> InputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
+    std::optional<QString> chooseFolder(const QString &title, const QString &start) override;
     bool openUrl(const QUrl &url) override;
     void endProgram() override;
     int showModal(QDialog &dialog) override;
