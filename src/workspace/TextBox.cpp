@@ -134,8 +134,7 @@ void TextBox::countPendingInsertion() const
         return;
     const auto [position, length] = m_pendingInsertion;
     m_pendingInsertion = {};
-    const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    m_lineEnds.insert(byteAt(position - 1), QByteArrayView(data + position, length), byteAt(position + length));
+    m_lineEnds.insert(byteAt(position - 1), rangeBytes(position, length), byteAt(position + length));
 }
 
 void TextBox::noteModification(int position, int type, int length)
@@ -147,8 +146,7 @@ void TextBox::noteModification(int position, int type, int length)
         m_pendingInsertion = {position, length};
     } else {
         // The text is still as it was before the deletion.
-        const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-        m_lineEnds.remove(byteAt(position - 1), QByteArrayView(data + position, length), byteAt(position + length));
+        m_lineEnds.remove(byteAt(position - 1), rangeBytes(position, length), byteAt(position + length));
     }
     m_changePending = true;
     // A change made from outside our edits and events (a direct Scintilla
@@ -276,10 +274,15 @@ void TextBox::setSelLength(int length)
     SendScintilla(SCI_SETSEL, anchor, caret);
 }
 
+QByteArrayView TextBox::rangeBytes(long position, long length) const
+{
+    return QByteArrayView(reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, position, length)),
+                          length);
+}
+
 QString TextBox::bytesBetween(long from, long to) const
 {
-    const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data + from, to - from);
+    return QString::fromUtf8(rangeBytes(from, to - from));
 }
 
 QString TextBox::SelText() const

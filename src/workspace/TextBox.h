@@ -66,6 +66,11 @@ public:
     long bytePosition(int index) const;
     int textIndex(long bytePosition) const;
 
+    // The UTF-8 bytes of a range, valid until the next change. Scintilla
+    // moves its gap only when it lies inside the range: the whole text's
+    // pointer would move it to the end, copying all that follows the caret.
+    QByteArrayView rangeBytes(long position, long length) const;
+
 signals:
     // After the text has changed: once per edit, key or other event.
     void changed();

@@ -187,14 +187,19 @@ QString TextBoxAccessible::spanText(std::pair<int, int> span, int *startOffset, 
     return box()->textMid(span.first, span.second - span.first);
 }
 
+bool TextBoxAccessible::takeOffset(int &offset, int length, int *startOffset, int *endOffset)
+{
+    if (offset == -1)
+        offset = length;
+    *startOffset = *endOffset = -1;
+    return offset >= 0 && offset <= length;
+}
+
 QString TextBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                         int *endOffset) const
 {
     const int length = characterCount();
-    if (offset == -1)
-        offset = length;
-    *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > length)
+    if (!takeOffset(offset, length, startOffset, endOffset))
         return QString();
     return spanText(span(offset, boundaryType), startOffset, endOffset);
 }
@@ -203,10 +208,7 @@ QString TextBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundar
                                             int *startOffset, int *endOffset) const
 {
     const int length = characterCount();
-    if (offset == -1)
-        offset = length;
-    *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > length)
+    if (!takeOffset(offset, length, startOffset, endOffset))
         return QString();
     const int start = span(offset, boundaryType).first;
     if (start <= 0)
@@ -218,10 +220,7 @@ QString TextBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundary
                                            int *startOffset, int *endOffset) const
 {
     const int length = characterCount();
-    if (offset == -1)
-        offset = length;
-    *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > length)
+    if (!takeOffset(offset, length, startOffset, endOffset))
         return QString();
     const int end = span(offset, boundaryType).second;
     if (end >= length)
@@ -328,10 +327,7 @@ int TextBoxAccessibleEvents::offsetOf(long position) const
 
 QString TextBoxAccessibleEvents::bytesAt(long position, long length) const
 {
-    // A range pointer moves Scintilla's gap only when it lies inside the range.
-    const auto *data = reinterpret_cast<const char *>(
-        m_box->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, position, length));
-    return QString::fromUtf8(data, length);
+    return QString::fromUtf8(m_box->rangeBytes(position, length));
 }
 
 void TextBoxAccessibleEvents::noteModification(long position, int type, long length)

@@ -63,6 +63,9 @@ private:
     std::pair<int, int> span(int offset, QAccessible::TextBoundaryType boundaryType) const;
     std::pair<int, int> lineSpan(int offset) const;
     QString spanText(std::pair<int, int> span, int *startOffset, int *endOffset) const;
+    // -1 names the end of the text; false for an offset outside it, with
+    // no span given back.
+    static bool takeOffset(int &offset, int length, int *startOffset, int *endOffset);
 };
 
 // Tells assistive technologies what happens in a text box: the text
