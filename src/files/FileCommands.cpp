@@ -48,9 +48,7 @@ void bindToFile(Host &host, frmNotePad &editor, const QString &path, const Docum
     editor.FilePath = path;
     editor.Encoding = encoding;
     editor.DiskStamp = fileStampOf(path);
-    // QScintilla colours the whole text when it gets a lexer (about 4 s for
-    // 50 MB of HTML), so the lexer changes only with the language; with it
-    // in place, Scintilla colours only what it shows.
+    // A new lexer clears the styles: it changes only with the language.
     const DocumentLanguage language = languageFor(path, editor.Text1->textMid(0, 5));
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
@@ -69,7 +67,8 @@ bool isAscii(QStringView text)
 void loadDocument(Host &host, frmNotePad &editor, const QString &path, const DocumentText &document)
 {
     BusyCursor busy;
-    // The lexer goes in before the text (see bindToFile).
+    // The lexer goes in before the text, which it would otherwise clear
+    // the styles of again; bindToFile then finds it in place.
     const DocumentLanguage language = languageFor(path, QStringView(document.text).left(5));
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
@@ -136,7 +135,6 @@ frmNotePad *LoadFileIntoNewEditor(Host &host, const QString &path)
     frmNotePad *editor = host.openDocumentEditor(captionForPath(path));
     if (!editor)
         return nullptr;
-    BusyCursor busy;
     loadDocument(host, *editor, path, document);
     return editor;
 }
