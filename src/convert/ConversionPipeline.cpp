@@ -304,14 +304,16 @@ Text windowsLineEnds(const Text &text)
 // line ends are LF. Each step's input is let go as soon as its output
 // stands, so a large text is held about twice.
 QString markupSteps(QString text, const ConversionOptions &options, const QString &fileName,
-                    DocumentCharset charset, QStringList *notes)
+                    DocumentCharset charset, ConversionReport *report)
 {
     const DocumentKind kind = documentKind(options.DocumentKind, fileName);
     if (markupOptionsOn(options)) {
         MarkupResult markup = applyMarkupOptions(text, options, kind, charset);
         text = std::move(markup.text);
-        if (notes)
-            *notes += markup.notes;
+        if (report) {
+            report->notes += markup.notes;
+            report->declaresWindows1252 = markup.declaresWindows1252;
+        }
     }
     text = joinLineEndsAndUmlauts(text, options.Umlaute, false);
     if (!options.WrapLines)
@@ -351,25 +353,25 @@ QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
 } // namespace
 
 QString convertText(const QString &text, const ConversionOptions &options, const QString &fileName,
-                    DocumentCharset charset, QStringList *notes)
+                    DocumentCharset charset, ConversionReport *report)
 {
     // With every markup option off this is the clean-up as it always was,
     // and no tokenizer runs.
     if (!newOptionsOn(options))
         return convertFast(text, options);
     const QString result =
-        markupSteps(joinLineEndsAndUmlauts(text, UmlauteMode::Ignore), options, fileName, charset, notes);
+        markupSteps(joinLineEndsAndUmlauts(text, UmlauteMode::Ignore), options, fileName, charset, report);
     return lineEndsLeft(options) ? windowsLineEnds(result) : result;
 }
 
 QByteArray convertWindows1252(const QByteArray &bytes, const ConversionOptions &options,
-                              const QString &fileName, QStringList *notes)
+                              const QString &fileName, ConversionReport *report)
 {
     if (!newOptionsOn(options))
         return convertFast(bytes, options);
     // Line ends are joined and put back on the bytes, half the size of the text.
     QString text = decodeWindows1252(joinLineEndsAndUmlauts(bytes, UmlauteMode::Ignore));
-    text = markupSteps(std::move(text), options, fileName, DocumentCharset::Windows1252, notes);
+    text = markupSteps(std::move(text), options, fileName, DocumentCharset::Windows1252, report);
     const QByteArray result = encodeWindows1252(text);
     return lineEndsLeft(options) ? windowsLineEnds(result) : result;
 }
@@ -440,12 +442,6 @@ QString convertTextByRegex(const QString &text, const ConversionOptions &options
         working = replaceLiterally(working, sequence.blanks, QStringLiteral(" "));
     return replaceLiterally(working, sequence.lineEnd,
                             options.LineEnd == LineEndMode::CRWin ? QStringLiteral("\r\n") : lf);
-}
-
-bool declaresWindows1252(const ConversionOptions &options, const QString &fileName, const QStringList &notes)
-{
-    const DocumentKind kind = documentKind(options.DocumentKind, fileName);
-    return options.IncludeCharset && notes.isEmpty() && (kind == DocumentKind::HTML || kind == DocumentKind::XML);
 }
 
 QString bytesLabel(qsizetype before, qsizetype after)

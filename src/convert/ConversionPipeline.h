@@ -20,11 +20,19 @@
 // font tags, lowercase, self-closing, quotes) run as step 1a, between
 // step 1 and step 3, and wrapping as step 10a, before step 11. `fileName`
 // tells the document kind when DocumentKind is Auto (an empty name is
-// HTML); `charset` is what the document's encoding holds; `notes` gets what
-// the user should be told besides the result.
+// HTML); `charset` is what the document's encoding holds; `report` gets
+// what the user should be told besides the result.
+
+struct ConversionReport
+{
+    QStringList notes;
+    // The charset option left the text declaring iso-8859-1, so its bytes
+    // must be Windows-1252.
+    bool declaresWindows1252 = false;
+};
 
 QString convertText(const QString &text, const ConversionOptions &options, const QString &fileName = QString(),
-                    DocumentCharset charset = DocumentCharset::Windows1252, QStringList *notes = nullptr);
+                    DocumentCharset charset = DocumentCharset::Windows1252, ConversionReport *report = nullptr);
 
 // The clean-up on Windows-1252 bytes, equal to decoding, convertText() and
 // encoding: every character the clean-up looks at or writes is a single
@@ -32,11 +40,7 @@ QString convertText(const QString &text, const ConversionOptions &options, const
 // other byte passes through untouched. The byte count equals the UTF-16
 // length, so the counts of bytesLabel() come out the same.
 QByteArray convertWindows1252(const QByteArray &bytes, const ConversionOptions &options,
-                              const QString &fileName = QString(), QStringList *notes = nullptr);
-
-// True when the conversion left the text declaring iso-8859-1 (the charset
-// option inserted or changed it), so that its bytes must be Windows-1252.
-bool declaresWindows1252(const ConversionOptions &options, const QString &fileName, const QStringList &notes);
+                              const QString &fileName = QString(), ConversionReport *report = nullptr);
 
 // The replacement sequence run literally, one regular expression per step;
 // it knows none of the markup options.

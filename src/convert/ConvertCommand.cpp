@@ -59,16 +59,16 @@ void ConvertActiveDocument(Host &host)
         return;
     const ConversionOptions options = CurrentConversionOptions(host);
     const QString text = editor->Text1->Text();
-    QStringList notes;
-    const QString result = convertText(text, options, editor->FilePath, charsetOf(*editor), &notes);
+    ConversionReport report;
+    const QString result = convertText(text, options, editor->FilePath, charsetOf(*editor), &report);
     QString label = bytesLabel(text.size(), result.size());
-    for (const QString &note : std::as_const(notes))
+    for (const QString &note : std::as_const(report.notes))
         label += QStringLiteral(" \u2013 ") + note;
     host.setBytesLabel(label);
     editor->Text1->setText(result);
     // The text now declares iso-8859-1, which browsers read as
     // Windows-1252: the bytes saved must agree.
-    if (declaresWindows1252(options, editor->FilePath, notes))
+    if (report.declaresWindows1252)
         editor->Encoding = DocumentEncoding{TextEncoding::Windows1252, true};
 }
 

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 #include <sys/ioctl.h>
@@ -131,7 +132,7 @@ struct Converted
 };
 
 Converted convertInput(const QByteArray &input, const ConversionOptions &options, InputEncoding forced,
-                       const QString &path, QStringList &notes)
+                       const QString &path, ConversionReport &report)
 {
     DocumentEncoding encoding{TextEncoding::Windows1252, true};
     if (forced == InputEncoding::Auto) {
@@ -148,29 +149,32 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
     if (encoding.encoding == TextEncoding::Windows1252) {
         // The bytes are converted as they are; only an ASCII input whose
         // result is no longer ASCII has an encoding left to decide.
-        converted.bytes = convertWindows1252(input, options, path, &notes);
+        converted.bytes = convertWindows1252(input, options, path, &report);
         converted.before = input.size();
         converted.after = converted.bytes.size();
-        if (!encoding.decided && !declaresWindows1252(options, path, notes)) {
-            const QString result = decodeWindows1252(converted.bytes);
-            const TextEncoding target = saveEncoding(encoding, result, path);
+        const bool ascii = std::all_of(converted.bytes.cbegin(), converted.bytes.cend(),
+                                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+        if (!encoding.decided && !ascii && !report.declaresWindows1252) {
+            // The declaration is looked for in the first 1024 characters,
+            // a byte each here.
+            const QString head = decodeWindows1252(QByteArrayView(converted.bytes).first(
+                std::min<qsizetype>(converted.bytes.size(), 1024)));
+            const TextEncoding target = saveEncoding(encoding, head, path);
             if (target != TextEncoding::Windows1252)
-                converted.bytes = encodeText(result, target);
+                converted.bytes = encodeText(decodeWindows1252(converted.bytes), target);
         }
         return converted;
     }
 
     const QString text = decodeText(input, encoding.encoding);
-    const QString result = convertText(text, options, path, DocumentCharset::Unicode, &notes);
+    const QString result = convertText(text, options, path, DocumentCharset::Unicode, &report);
     const TextEncoding target =
-        declaresWindows1252(options, path, notes) ? TextEncoding::Windows1252 : encoding.encoding;
+        report.declaresWindows1252 ? TextEncoding::Windows1252 : encoding.encoding;
     if (const qsizetype bad = firstUnencodable(result, target); bad >= 0) {
-        const char32_t codePoint = result.mid(bad, 2).toUcs4().value(0);
-        const qsizetype line = QStringView(result).first(bad).count(u'\n') + 1;
         return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
-                               "the first one U+%1 in line %2")
-                    .arg(QStringLiteral("%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper())
-                    .arg(line)};
+                               "the first one %1 in line %2")
+                    .arg(codePointName(result.mid(bad, 2).toUcs4().value(0)))
+                    .arg(lineOf(result, bad))};
     }
     converted.bytes = encodeText(result, target);
     converted.before = text.size();
@@ -235,10 +239,10 @@ QString convertInPlace(const QString &path, const ConversionOptions &options, In
     const ReadResult read = readWholeFile(path);
     if (!read.ok)
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
-    QStringList notes;
-    const Converted converted = convertInput(read.bytes, options, encoding, path, notes);
+    ConversionReport report;
+    const Converted converted = convertInput(read.bytes, options, encoding, path, report);
     progress.clear();
-    tellNotes(path, notes);
+    tellNotes(path, report.notes);
     if (!converted.error.isEmpty())
         return QStringLiteral("%1: %2; the file is unchanged").arg(path, converted.error);
     if (backupWanted(options)) {
@@ -287,10 +291,10 @@ int runConvertCommand(const QStringList &arguments)
     if (!read.ok)
         return fail(QStringLiteral("%1: cannot read: %2")
                         .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));
-    QStringList notes;
+    ConversionReport report;
     const Converted converted =
-        convertInput(read.bytes, options, invocation.encoding, fromStandardInput ? QString() : input, notes);
-    tellNotes(QString(), notes);
+        convertInput(read.bytes, options, invocation.encoding, fromStandardInput ? QString() : input, report);
+    tellNotes(QString(), report.notes);
     if (!converted.error.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(fromStandardInput ? QStringLiteral("standard input") : input,
                                                  converted.error));

@@ -172,6 +172,7 @@ private:
 
     // Where a charset declaration could go, and whether there is one.
     bool m_declared = false;
+    bool m_declaresWindows1252 = false;
     qsizetype m_afterHead = -1, m_afterHtml = -1, m_afterDoctype = -1;
     bool m_httpEquivDoctype = false, m_xhtmlDoctype = false;
     Range m_xmlDeclaration{-1, -1};
@@ -217,6 +218,7 @@ MarkupResult MarkupPass::run()
     }
     if (m_o.IncludeCharset && !m_declared)
         insertCharset(result.notes);
+    result.declaresWindows1252 = m_declaresWindows1252;
     result.text = m_edits.apply(m_text);
     return result;
 }
@@ -304,8 +306,11 @@ void MarkupPass::charsetDeclaration(const Token &tag)
         ++r.begin;
     while (r.end > r.begin && isBlank(m_text[r.end - 1]))
         --r.end;
-    if (m_o.IncludeCharset && !holdsIsland && !namesWindows1252(r.in(m_text)))
+    if (!m_o.IncludeCharset || holdsIsland)
+        return;
+    if (!namesWindows1252(r.in(m_text)))
         m_edits.replace(r, kCharset);
+    m_declaresWindows1252 = m_declaresWindows1252 || m_kind != DocumentKind::XML;
 }
 
 void MarkupPass::xmlDeclaration(const Token &island)
@@ -334,8 +339,11 @@ void MarkupPass::xmlDeclaration(const Token &island)
         return;
     m_declared = true;
     const Range value{island.span.begin + i + 1, island.span.begin + close};
-    if (m_o.IncludeCharset && !namesWindows1252(value.in(m_text)))
+    if (!m_o.IncludeCharset)
+        return;
+    if (!namesWindows1252(value.in(m_text)))
         m_edits.replace(value, kCharset);
+    m_declaresWindows1252 = true;
 }
 
 void MarkupPass::insertCharset(QStringList &notes)
@@ -351,6 +359,7 @@ void MarkupPass::insertCharset(QStringList &notes)
         else
             m_edits.insert(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"") + kCharset + QStringLiteral("\"?>\n"),
                            EditList::AttachLeft);
+        m_declaresWindows1252 = true;
         return;
     }
     const qsizetype at = m_afterHead >= 0 ? m_afterHead : m_afterHtml >= 0 ? m_afterHtml : m_afterDoctype;
@@ -371,6 +380,7 @@ void MarkupPass::insertCharset(QStringList &notes)
         tag = u'\n' + m_text.mid(at + 1, indent - at - 1).toString() + tag;
     }
     m_edits.insert(at, tag, EditList::AttachLeft);
+    m_declaresWindows1252 = true;
 }
 
 void MarkupPass::startTag(const Token &tag)

@@ -22,6 +22,9 @@ struct MarkupResult
     QString text;
     // What the user should know, e.g. that no charset could be inserted.
     QStringList notes;
+    // The charset option left the text declaring iso-8859-1, so its bytes
+    // must be Windows-1252. Not so for a declaration a PHP block writes.
+    bool declaresWindows1252 = false;
 };
 
 MarkupResult applyMarkupOptions(QStringView text, const ConversionOptions &options, DocumentKind kind,

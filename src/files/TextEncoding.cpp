@@ -274,9 +274,6 @@ TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, con
     return declaredEncoding(text, isXmlDocument(path, text)).value_or(TextEncoding::Windows1252);
 }
 
-namespace {
-
-// 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
 int lineOf(QStringView text, qsizetype index)
 {
     int line = 1;
@@ -287,7 +284,10 @@ int lineOf(QStringView text, qsizetype index)
     return line;
 }
 
-} // namespace
+QString codePointName(char32_t codePoint)
+{
+    return QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+}
 
 QString unencodableCharactersPrompt(QStringView text, const QString &path, TextEncoding encoding)
 {
@@ -300,7 +300,6 @@ QString unencodableCharactersPrompt(QStringView text, const QString &path, TextE
                           "Yes: save it as UTF-8 instead.\r\n"
                           "No: save it with each of these characters replaced by \"?\".\r\n"
                           "Cancel: do not save.")
-        .arg(path, encodingName(encoding), QString::fromUcs4(&codePoint, 1),
-             QStringLiteral("%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper())
+        .arg(path, encodingName(encoding), QString::fromUcs4(&codePoint, 1), codePointName(codePoint).mid(2))
         .arg(lineOf(text, index));
 }

@@ -66,6 +66,11 @@ struct DocumentEncoding
 // The encoding a save of `text` to `path` writes in.
 TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, const QString &path);
 
+// 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
+int lineOf(QStringView text, qsizetype index);
+// "U+0151": four hex digits at least, upper case.
+QString codePointName(char32_t codePoint);
+
 // The question asked before `text` is saved to `path` in an encoding that
 // cannot hold some of its characters: it names the first one, its code
 // point and its line, and offers UTF-8 instead (Yes), one "?" for each such

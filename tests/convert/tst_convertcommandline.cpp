@@ -184,6 +184,11 @@ void TestConvertCommandLine::keepsTheInputsEncoding_data()
     QTest::newRow("forced Windows-1252 reads UTF-8 bytes as such")
         << QStringList{QStringLiteral("--encoding"), QStringLiteral("windows-1252")} + toHtml
         << QByteArray("\xC3\xBC") << QByteArray("\xC3\xBC") << QByteArray("Bytes: before 2 | after 2\n");
+    // A charset a PHP block writes is not iso-8859-1: the page keeps its encoding.
+    QTest::newRow("charset written by PHP")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("IncludeCharset=1")}
+        << QByteArray("<head><meta charset=\"<?= $cs ?>\"></head>\xC5\x91")
+        << QByteArray("<head><meta charset=\"<?= $cs ?>\"></head>\xC5\x91") << QByteArray("Bytes: before 41 | after 41\n");
     QTest::newRow("forced UTF-8 on ASCII declaring nothing")
         << QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8")} + toAscii << QByteArray("&auml;")
         << QByteArray("\xC3\xA4") << QByteArray("Bytes: before 6 | after 1\n");
