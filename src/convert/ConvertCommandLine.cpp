@@ -173,7 +173,7 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
     if (const qsizetype bad = firstUnencodable(result, target); bad >= 0) {
         return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
                                "the first one %1 in line %2")
-                    .arg(codePointName(result.mid(bad, 2).toUcs4().value(0)))
+                    .arg(codePointAt(result, bad))
                     .arg(lineOf(result, bad))};
     }
     converted.bytes = encodeText(result, target);

@@ -194,10 +194,9 @@ FileOutcome replaceInFile(const QString &path, const TextSearch &search, const R
     const TextEncoding encoding = saveEncoding(DocumentEncoding{detected.encoding, !detected.ascii}, text, path);
     if (const qsizetype bad = firstUnencodable(text, encoding); bad >= 0) {
         outcome.status = FileOutcome::Failed;
-        const char32_t character = QStringView(text).sliced(bad).first(std::min<qsizetype>(2, text.size() - bad)).toUcs4().value(0);
-        outcome.error = QStringLiteral("%1 cannot hold the character U+%2 that the replacement brings; "
+        outcome.error = QStringLiteral("%1 cannot hold the character %2 that the replacement brings; "
                                        "the file was left as it was.")
-                            .arg(encodingName(encoding), QString::number(character, 16).toUpper().rightJustified(4, u'0'));
+                            .arg(encodingName(encoding), codePointAt(text, bad));
         return outcome;
     }
     outcome.encoding = encoding;

@@ -25,7 +25,6 @@ void note(const QString &text)
 int runReplaceCommand(const QStringList &arguments)
 {
     SearchOptions options;
-    options.matchCase = true;
     bool ignoreCase = false;
     bool dryRun = false;
     QStringList operands;

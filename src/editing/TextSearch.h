@@ -46,8 +46,6 @@ public:
     bool isValid() const { return !m_pattern.isEmpty() && m_error.isEmpty(); }
     // Why an expression is invalid, naming the error and its offset; empty otherwise.
     QString errorMessage() const { return m_error; }
-    const QString &pattern() const { return m_pattern; }
-    const SearchOptions &options() const { return m_options; }
     // The number of groups of a regular expression; 0 for a plain text.
     int groupCount() const;
 

@@ -284,8 +284,9 @@ int lineOf(QStringView text, qsizetype index)
     return line;
 }
 
-QString codePointName(char32_t codePoint)
+QString codePointAt(QStringView text, qsizetype index)
 {
+    const char32_t codePoint = text.mid(index, 2).toUcs4().value(0);
     return QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
 }
 
@@ -300,6 +301,6 @@ QString unencodableCharactersPrompt(QStringView text, const QString &path, TextE
                           "Yes: save it as UTF-8 instead.\r\n"
                           "No: save it with each of these characters replaced by \"?\".\r\n"
                           "Cancel: do not save.")
-        .arg(path, encodingName(encoding), QString::fromUcs4(&codePoint, 1), codePointName(codePoint).mid(2))
+        .arg(path, encodingName(encoding), QString::fromUcs4(&codePoint, 1), codePointAt(text, index).mid(2))
         .arg(lineOf(text, index));
 }

@@ -68,8 +68,9 @@ TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, con
 
 // 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
 int lineOf(QStringView text, qsizetype index);
-// "U+0151": four hex digits at least, upper case.
-QString codePointName(char32_t codePoint);
+// The character at `index` (both halves of a surrogate pair) as messages
+// name it: "U+0151", four hex digits at least, upper case.
+QString codePointAt(QStringView text, qsizetype index);
 
 // The question asked before `text` is saved to `path` in an encoding that
 // cannot hold some of its characters: it names the first one, its code

@@ -47,14 +47,6 @@ QString parseArguments(const QStringList &arguments, Invocation &invocation)
     return QString();
 }
 
-QString codePoint(QStringView text, qsizetype at)
-{
-    char32_t c = text[at].unicode();
-    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        c = QChar::surrogateToUcs4(text[at], text[at + 1]);
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 // The log in Windows-1252, as the editor holds it, while every character
 // fits; node names beyond it would all read "?", so then the whole log is
 // UTF-8 and a note says so. An encoding asked for is kept, with a note when
@@ -65,7 +57,7 @@ QByteArray encodeLog(const QString &log, const QString &asked)
     if (asked == u"utf-8")
         return encodeText(log, TextEncoding::Utf8);
     if (unencodable >= 0) {
-        const QString first = codePoint(log, unencodable);
+        const QString first = codePointAt(log, unencodable);
         if (asked.isEmpty()) {
             note(QStringLiteral("the log is written in UTF-8: Windows-1252 cannot hold %1 and other characters "
                                 "of its node names").arg(first));
