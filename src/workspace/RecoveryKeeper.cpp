@@ -42,6 +42,7 @@ void RecoveryKeeper::write(frmNotePad &editor)
     // The text is taken here, on the editor's thread; encoding and writing
     // it are not.
     RecoveryDocument document{editor.FilePath, editor.Caption(), editor.Encoding, editor.Text1->Text()};
+    m_written.insert(editor.slot());
     const QString file = m_store.fileFor(editor.slot());
     m_writer.start([this, file, document = std::move(document)] {
         const WriteResult result =
@@ -71,7 +72,8 @@ void RecoveryKeeper::forget(frmNotePad &editor)
 {
     if (const QPointer<QTimer> timer = m_timers.value(&editor))
         timer->stop();
-    if (!m_store.isOpen())
+    // Every open and save ends here; only a copy once written has a file.
+    if (!m_written.remove(editor.slot()))
         return;
     const QString file = m_store.fileFor(editor.slot());
     m_writer.start([file] { QFile::remove(file); });

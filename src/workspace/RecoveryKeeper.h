@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 class QTimer;
@@ -40,4 +41,5 @@ private:
     QThreadPool m_writer;
     QHash<frmNotePad *, QPointer<QTimer>> m_timers;
     bool m_toldFailure = false;
+    QSet<int> m_written; // the slots whose editors have a copy on disk
 };

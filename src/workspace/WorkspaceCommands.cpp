@@ -70,8 +70,13 @@ void setViewOption(Host &host, const QString &key, bool on)
     SettingsStore store;
     if (!store.WriteSetting(kViewSection, key, on ? QStringLiteral("1") : QStringLiteral("0")))
         TellSettingsNotStored(store);
-    for (frmNotePad *editor : host.openEditors())
-        applyViewOptions(*editor->Text1);
+    // Only the option switched: a new lexer would clear every editor's styles.
+    for (frmNotePad *editor : host.openEditors()) {
+        if (key == kColouringKey)
+            editor->Text1->setColouring(on);
+        else
+            editor->Text1->setLineNumbers(on);
+    }
 }
 
 void checkViewItems(QMenu &menu)

@@ -160,6 +160,10 @@ void frmMDI::updateStatus()
     for (const auto &[field, label] : std::as_const(m_statusFields)) {
         const QString text = editor ? QStringLiteral("%1: %2").arg(QLatin1String(field.label), field.value(*this, *editor))
                                     : QString();
+        // An unchanged field is left alone: a new accessible name is an
+        // event for every screen reader listening.
+        if (label->text() == text && !text.isEmpty())
+            continue;
         label->setText(text);
         label->setAccessibleName(editor ? text : QLatin1String(field.label));
     }
