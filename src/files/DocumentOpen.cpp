@@ -31,6 +31,7 @@ DocumentText readDocument(const QString &path, std::optional<TextEncoding> force
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
         return failed(DocumentText::CannotOpen, cannotOpen(path));
+    const FileStamp stamp = fileStampOf(file.handle());
     // Refused before a byte is read: a file of gigabytes would otherwise
     // take all memory before anything could be said.
     const qint64 memory = availableMemory();
@@ -47,6 +48,7 @@ DocumentText readDocument(const QString &path, std::optional<TextEncoding> force
 
     const DetectedEncoding detected = detectEncoding(read.bytes);
     DocumentText document;
+    document.stamp = stamp;
     document.encoding = forced.value_or(detected.encoding);
     document.encodingDecided = forced || !detected.ascii;
     document.text = decodeText(read.bytes, document.encoding);

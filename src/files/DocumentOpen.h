@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileStamp.h"
 #include "files/TextEncoding.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ struct DocumentText
     TextEncoding encoding = TextEncoding::Windows1252;
     // False for pure ASCII: its encoding is decided when it is saved.
     bool encodingDecided = false;
+    // The file as it was before its bytes were read: a change made while
+    // or after they were read is noticed.
+    FileStamp stamp;
 
     bool ok() const { return failure == None; }
 };

@@ -41,13 +41,14 @@ QString savePath(const frmNotePad &editor)
 }
 
 // An editor just read from or written to `path` shows it, holds its text and
-// knows what the file looks like now.
-void bindToFile(Host &host, frmNotePad &editor, const QString &path, const DocumentEncoding &encoding)
+// knows what the file looked like when it was read or written.
+void bindToFile(Host &host, frmNotePad &editor, const QString &path, const DocumentEncoding &encoding,
+                const FileStamp &stamp)
 {
     editor.setCaption(captionForPath(path));
     editor.FilePath = path;
     editor.Encoding = encoding;
-    editor.DiskStamp = fileStampOf(path);
+    editor.DiskStamp = stamp;
     // A new lexer clears the styles: it changes only with the language.
     const DocumentLanguage language = languageFor(path, editor.Text1->textMid(0, 5));
     if (editor.Text1->language() != language)
@@ -74,7 +75,7 @@ void loadDocument(Host &host, frmNotePad &editor, const QString &path, const Doc
         editor.Text1->setLanguage(language);
     editor.Text1->loadText(document.text);
     // Setting the text marked the editor modified.
-    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided});
+    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided}, document.stamp);
 }
 
 void showReadFailure(const DocumentText &document)
@@ -194,7 +195,7 @@ SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path)
     // Pure ASCII reads alike in every encoding offered, so it stays open to
     // what a later text declares, unless an encoding was chosen for it.
     const bool decided = editor.Encoding.decided || switchedToUtf8 || !isAscii(text);
-    bindToFile(host, editor, path, DocumentEncoding{encoding, decided});
+    bindToFile(host, editor, path, DocumentEncoding{encoding, decided}, fileStampOf(path));
     return SaveOutcome::Saved;
 }
 

@@ -4,12 +4,14 @@
 
 #include <sys/stat.h>
 
-FileStamp fileStampOf(const QString &path)
+namespace {
+
+// `found`: whether the stat call succeeded.
+FileStamp stampOf(bool found, const struct stat &status)
 {
     FileStamp stamp;
     stamp.known = true;
-    struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (!found)
         return stamp;
     stamp.exists = true;
     stamp.size = status.st_size;
@@ -17,4 +19,18 @@ FileStamp fileStampOf(const QString &path)
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
     return stamp;
+}
+
+} // namespace
+
+FileStamp fileStampOf(const QString &path)
+{
+    struct stat status;
+    return stampOf(stat(QFile::encodeName(path).constData(), &status) == 0, status);
+}
+
+FileStamp fileStampOf(int descriptor)
+{
+    struct stat status;
+    return stampOf(fstat(descriptor, &status) == 0, status);
 }

@@ -18,3 +18,5 @@ struct FileStamp
 
 // The file as it is now; a symbolic link is followed.
 FileStamp fileStampOf(const QString &path);
+// The same for a file that is open.
+FileStamp fileStampOf(int descriptor);
