@@ -61,13 +61,21 @@ void FindInFilesCommand(Host &host, frmNotePad &editor)
     dock.run(request, search, replacement);
 }
 
+QString sameFileKey(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
+}
+
 void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
 {
-    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QString wanted = sameFileKey(path);
     frmNotePad *editor = nullptr;
     for (frmNotePad *open : host.openEditors()) {
-        if (!open->FilePath.isEmpty() && QFileInfo(open->FilePath).canonicalFilePath() == wanted)
+        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
             editor = open;
+            break;
+        }
     }
     if (editor) {
         host.activateEditor(editor);

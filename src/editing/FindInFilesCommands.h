@@ -16,6 +16,10 @@ FindResultsDock &FindResultsOf(Host &host);
 // starts as the editor's document's folder; the find text as its selection.
 void FindInFilesCommand(Host &host, frmNotePad &editor);
 
+// A file's name for comparing it with another, links and "." resolved; a
+// file that is gone keeps its absolute path, so two gone files differ.
+QString sameFileKey(const QString &path);
+
 // Shows a file of the results with [start, start + length) selected: in
 // the editor that has it open, else opened as the recent files are.
 void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length);

@@ -32,12 +32,6 @@ QString skippedText(const FindInFilesSummary &summary)
     return parts.isEmpty() ? QString() : QStringLiteral("; skipped ") + parts.join(QStringLiteral(", "));
 }
 
-QString canonical(const QString &path)
-{
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
-}
-
 } // namespace
 
 FindResultsDock::FindResultsDock(Host &host)
@@ -148,12 +142,12 @@ void FindResultsDock::searched(const FindInFilesSummary &summary)
     QSet<QString> unsaved;
     for (frmNotePad *editor : m_host.openEditors()) {
         if (!editor->FilePath.isEmpty() && m_host.isModified(*editor))
-            unsaved << canonical(editor->FilePath);
+            unsaved << sameFileKey(editor->FilePath);
     }
     QStringList files;
     QStringList skipped;
     for (const QString &path : std::as_const(m_matchedFiles))
-        (unsaved.contains(canonical(path)) ? skipped : files) << path;
+        (unsaved.contains(sameFileKey(path)) ? skipped : files) << path;
     QString prompt = QStringLiteral("Replace %1 in %2 below %3 with \"%4\"?")
                          .arg(countOf(summary.matches, QStringLiteral("match"), QStringLiteral("matches")),
                               countOf(summary.filesWithMatches, QStringLiteral("file"), QStringLiteral("files")),
@@ -182,13 +176,18 @@ void FindResultsDock::replaced(const FindInFilesSummary &summary)
     m_replacing = false;
     setRunning(false);
     // Unmodified editors of the changed files show the new text.
+    // A file's rows follow each other: its name is resolved once.
     QSet<QString> changed;
+    QString previous;
     for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_model->row(row).match.line > 0)
-            changed << canonical(m_model->row(row).path);
+        const QString &path = m_model->row(row).path;
+        if (m_model->row(row).match.line > 0 && path != previous) {
+            changed << sameFileKey(path);
+            previous = path;
+        }
     }
     for (frmNotePad *editor : m_host.openEditors()) {
-        if (!editor->FilePath.isEmpty() && !m_host.isModified(*editor) && changed.contains(canonical(editor->FilePath)))
+        if (!editor->FilePath.isEmpty() && !m_host.isModified(*editor) && changed.contains(sameFileKey(editor->FilePath)))
             ReloadEditorFile(m_host, *editor);
     }
     QString text = QStringLiteral("%1 in %2")
