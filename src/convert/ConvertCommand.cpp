@@ -3,7 +3,6 @@
 #include "convert/Backup.h"
 #include "convert/ConversionPipeline.h"
 #include "convert/frmConvSet.h"
-#include "files/CaptionRule.h"
 #include "files/DocumentFile.h"
 #include "files/FileCommands.h"
 #include "ui/ShowWindow.h"
@@ -78,8 +77,7 @@ void ConvertAndSaveActiveDocument(Host &host)
     frmNotePad *editor = host.ActiveForm();
     if (!editor)
         return;
-    const QString path = isUntitledCaption(editor->Caption()) ? AskSaveFileName(host, QString())
-                                                              : savePath(editor->Caption(), editor->FilePath);
+    const QString path = ChooseSavePath(host, *editor, QString());
     if (path.isEmpty() || !backUpBeforeSave(CurrentConversionOptions(host), path))
         return;
     SaveEditorText(host, *editor, path);

@@ -199,9 +199,14 @@ SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path)
     return SaveOutcome::Saved;
 }
 
+QString ChooseSavePath(Host &host, frmNotePad &editor, const QString &proposal)
+{
+    return isUntitledCaption(editor.Caption()) ? AskSaveFileName(host, proposal) : savePath(editor);
+}
+
 void SaveCommand(Host &host, frmNotePad &editor)
 {
-    const QString name = isUntitledCaption(editor.Caption()) ? AskSaveFileName(host, QString()) : savePath(editor);
+    const QString name = ChooseSavePath(host, editor, QString());
     if (!name.isEmpty())
         SaveEditorText(host, editor, name);
 }
@@ -229,8 +234,7 @@ bool EditorCloseRequest(Host &host, frmNotePad &editor)
         return true;
     if (answer != MsgBoxResult::Yes)
         return false;
-    const QString name = isUntitledCaption(editor.Caption()) ? AskSaveFileName(host, QStringLiteral("untitled.txt"))
-                                                             : savePath(editor);
+    const QString name = ChooseSavePath(host, editor, QStringLiteral("untitled.txt"));
     // Without a written file the editor stays open, so its text is not lost:
     // a cancelled save dialog or a failed write calls the close off.
     return !name.isEmpty() && SaveEditorText(host, editor, name) == SaveOutcome::Saved;

@@ -39,6 +39,9 @@ SaveOutcome SaveEditorText(Host &host, frmNotePad &editor, const QString &path);
 
 // An editor's Save and Save As commands.
 void SaveCommand(Host &host, frmNotePad &editor);
+// Where a save of `editor` goes: its file, or for an Untitled text a name
+// asked for with `proposal`; empty when the dialog was cancelled.
+QString ChooseSavePath(Host &host, frmNotePad &editor, const QString &proposal);
 void SaveAsCommand(Host &host, frmNotePad &editor);
 
 // The close request: asks whether to save a modified text. False calls the
