@@ -9,12 +9,13 @@ QString recentFileKey(int number)
 
 bool PushRecentFile(SettingsStore &store, const QString &path)
 {
-    // Each step is stored whole; after a failed one the list may hold an
-    // entry twice, but never loses one.
+    // One write for the whole list: it moves all at once or not at all.
+    QList<QPair<QString, QString>> values;
     for (int i = 3; i >= 1; --i) {
         const QString value = store.ReadSetting(kRecentSection, recentFileKey(i));
-        if (!value.isEmpty() && !store.WriteSetting(kRecentSection, recentFileKey(i + 1), value))
-            return false;
+        if (!value.isEmpty())
+            values.append({recentFileKey(i + 1), value});
     }
-    return store.WriteSetting(kRecentSection, recentFileKey(1), path);
+    values.append({recentFileKey(1), path});
+    return store.WriteSettings(kRecentSection, values);
 }

@@ -42,6 +42,11 @@ QMap<QString, QVariant> allValues(const QString &iniPath)
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
 {
+    return WriteSettings(section, {{key, value}});
+}
+
+bool SettingsStore::WriteSettings(const QString &section, const QList<QPair<QString, QString>> &values)
+{
     const auto failed = [this](const QString &reason) {
         m_error = reason;
         return false;
@@ -66,11 +71,13 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
         return failed(result.error);
 
     QMap<QString, QVariant> expected = allValues(copy);
-    const QString fullKey = section + u'/' + key;
-    expected.insert(fullKey, value);
     {
         QSettings settings(copy, QSettings::IniFormat);
-        settings.setValue(fullKey, value);
+        for (const auto &[key, value] : values) {
+            const QString fullKey = section + u'/' + key;
+            expected.insert(fullKey, value);
+            settings.setValue(fullKey, value);
+        }
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return failed(QStringLiteral("the changed settings could not be written"));

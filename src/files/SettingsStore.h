@@ -20,6 +20,8 @@ public:
     // False when the value could not be stored; the file is then unchanged
     // and lastError() says why.
     bool WriteSetting(const QString &section, const QString &key, const QString &value);
+    // Several (key, value) pairs of one section in one write: all or none.
+    bool WriteSettings(const QString &section, const QList<QPair<QString, QString>> &values);
     const QString &lastError() const { return m_error; }
     // The section's (key, value) pairs; keys in ascending order.
     QList<QPair<QString, QString>> ReadAllSettings(const QString &section) const;
