@@ -357,7 +357,8 @@ void TextBox::setColouring(bool on)
 void TextBox::setLineNumbers(bool on)
 {
     m_lineNumbers = on;
-    m_lineNumberDigits = 0;
+    // No width is "known" yet, so hiding the numbers is applied too.
+    m_lineNumberDigits = -1;
     updateLineNumberWidth();
 }
 
@@ -368,8 +369,9 @@ void TextBox::updateLineNumberWidth()
     if (digits == m_lineNumberDigits)
         return;
     m_lineNumberDigits = digits;
-    setMarginWidth(0, digits > 0 ? QString(digits + 1, u'9') : QString());
-    if (digits == 0)
+    if (digits > 0)
+        setMarginWidth(0, QString(digits + 1, u'9'));
+    else
         setMarginWidth(0, 0);
 }
 

@@ -90,6 +90,14 @@ void tst_EditorView::colouringSwitchIsRemembered()
     emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
     QVERIFY(!menuItem(*editor, "mnuViewColouring")->isChecked());
     QVERIFY(menuItem(*editor, "mnuViewLineNumbers")->isChecked());
+
+    // Line numbers go and come back while the editor is open.
+    QVERIFY(editor->Text1->marginWidth(0) > 0);
+    menuItem(*editor, "mnuViewLineNumbers")->trigger(); // off
+    QCOMPARE(editor->Text1->marginWidth(0), 0);
+    emit menuOf(*editor, QStringLiteral("mnuView"))->aboutToShow();
+    menuItem(*editor, "mnuViewLineNumbers")->trigger(); // on
+    QVERIFY(editor->Text1->marginWidth(0) > 0);
 }
 
 void tst_EditorView::openingColoursOnlyWhatIsShown()
