@@ -53,10 +53,9 @@ QString parseArguments(const QStringList &arguments, Invocation &invocation)
 // it loses characters.
 QByteArray encodeLog(const QString &log, const QString &asked)
 {
-    const qsizetype unencodable = firstUnencodable(log, TextEncoding::Windows1252);
     if (asked == u"utf-8")
         return encodeText(log, TextEncoding::Utf8);
-    if (unencodable >= 0) {
+    if (const qsizetype unencodable = firstUnencodable(log, TextEncoding::Windows1252); unencodable >= 0) {
         const QString first = codePointAt(log, unencodable);
         if (asked.isEmpty()) {
             note(QStringLiteral("the log is written in UTF-8: Windows-1252 cannot hold %1 and other characters "
