@@ -1,8 +1,8 @@
 // The clean-up on random text with random options: the byte path and the
 // text path must agree, and with the markup options off both must agree
 // with the literal sequence of replacements.
-#include "convert/ConversionPipeline.h"
-#include "files/CodePage.h"
+#include "core/convert/ConversionPipeline.h"
+#include "core/files/CodePage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Any bytes: the encoding detected for them decodes and encodes back to the
 // very same bytes, and Windows-1252 does so for every byte whatever was
 // detected. The declared-encoding scan takes any text.
-#include "files/TextEncoding.h"
+#include "core/files/TextEncoding.h"
 
 #include <cstdint>
 #include <cstdlib>

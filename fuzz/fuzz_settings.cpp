@@ -1,6 +1,6 @@
 // Settings files as anyone may write them: reading never fails hard, and
 // what was read, written out again, reads back the same.
-#include "convert/SettingsFile.h"
+#include "core/convert/SettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

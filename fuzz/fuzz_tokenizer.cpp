@@ -1,8 +1,8 @@
 // The HTML tokenizer on any text: its tokens follow each other without gap
 // or overlap and make up the text, and with every markup option on, each
 // PHP or ASP island comes out unchanged and in order.
-#include "convert/HtmlTokenizer.h"
-#include "convert/MarkupPass.h"
+#include "core/convert/HtmlTokenizer.h"
+#include "core/convert/MarkupPass.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // loop over every pair of children; any difference in log or error stops the
 // run, as do crashes, leaks and undefined behaviour under the sanitizers.
 
-#include "xmldiff/NodeExistence.h"
+#include "support/NodeExistenceNaive.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,9 +1,9 @@
+#include "core/convert/ConversionPipeline.h"
+#include "core/convert/LineWrap.h"
+#include "core/convert/MarkupPass.h"
+#include "core/files/CodePage.h"
 #include "HtmlGenerator.h"
 #include "RichPageGenerator.h"
-#include "convert/ConversionPipeline.h"
-#include "convert/LineWrap.h"
-#include "convert/MarkupPass.h"
-#include "files/CodePage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Find Next in a 10 MB document, with the match at the far end of the search.
 // Run: bench_find --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
+#include "core/editing/FindSearch.h"
 #include "FindBenchDocument.h"
-#include "editing/FindSearch.h"
 
 #include <QString>
 

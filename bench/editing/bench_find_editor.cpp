@@ -3,12 +3,13 @@
 // Adds reading the text out of the widget and selecting the match to the
 // search itself. Runs headless.
 
-#include "support/GuiBenchMain.h"
+#include "app/CommandSets.h"
+#include "commands/editing/FindCommands.h"
 #include "FindBenchDocument.h"
-#include "editing/FindCommands.h"
-#include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
-#include "workspace/frmNotePad.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
+#include "support/GuiBenchMain.h"
+#include "textbox/TextBox.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ namespace {
 
 void findNextInEditor(benchmark::State &bench, int matchCase, int direction)
 {
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
     frame.load();
     TextBox *box = frame.ActiveForm()->Text1;
     const int size = int(kFindBenchDocumentSize);

@@ -7,9 +7,11 @@
 // Usage: bench_find_in_files FOLDER TEXT [RUNS]
 // Output: one line a run, "seconds=S longest_frame_ms=F matches=M files=N".
 
-#include "editing/FindResultsDock.h"
+#include "app/CommandSets.h"
+#include "commands/editing/FindInFilesRun.h"
+#include "commands/editing/FindResultsDock.h"
+#include "frame/frmMDI.h"
 #include "ui/QtUiServices.h"
-#include "workspace/frmMDI.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,9 +37,10 @@ int main(int argc, char **argv)
     const QString text = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 1;
 
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
     frame.load();
-    auto *dock = new FindResultsDock(frame);
+    auto *dock = new FindResultsDock(&frame);
+    auto *findInFiles = new FindInFilesRun(frame, *dock);
     frame.showDock(*dock);
     FindInFilesRequest request;
     request.findText = text;
@@ -58,10 +61,10 @@ int main(int argc, char **argv)
             lastTurn = now;
         });
         QEventLoop loop;
-        QObject::connect(dock, &FindResultsDock::runFinished, &loop, &QEventLoop::quit);
+        QObject::connect(findInFiles, &FindInFilesRun::runFinished, &loop, &QEventLoop::quit);
         clock.start();
         ticker.start();
-        dock->run(request, search, ReplacementTemplate());
+        findInFiles->run(request, search, ReplacementTemplate());
         loop.exec();
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         ticker.stop();

@@ -4,11 +4,12 @@
 // one Undo gives the whole text back and leaves nothing more to undo.
 // Runs headless.
 
+#include "app/CommandSets.h"
+#include "commands/editing/ReplaceCommands.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
 #include "support/GuiBenchMain.h"
-#include "editing/ReplaceCommands.h"
-#include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
-#include "workspace/frmNotePad.h"
+#include "textbox/TextBox.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ QString makeDocument()
 
 void replaceAllInEditor(benchmark::State &bench, bool regularExpression)
 {
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
     frame.load();
     TextBox *box = frame.ActiveForm()->Text1;
     const QString original = makeDocument();

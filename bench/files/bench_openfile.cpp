@@ -19,14 +19,16 @@
 // sample document to PATH, for timing `quillet PATH` from outside (see
 // run_open_save.sh).
 
+#include "app/CommandSets.h"
+#include "commands/files/FileCommands.h"
+#include "core/files/CodePage.h"
+#include "core/files/DocumentFile.h"
+#include "core/files/TextEncoding.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
+#include "host/Editor.h"
 #include "support/GuiBenchMain.h"
-#include "files/CodePage.h"
-#include "files/DocumentFile.h"
-#include "files/FileCommands.h"
-#include "files/TextEncoding.h"
-#include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
-#include "workspace/frmNotePad.h"
+#include "textbox/TextBox.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -97,11 +99,11 @@ const Sample &sample(bool utf8 = false)
 // A frame as the program starts it.
 struct Frame
 {
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
     Frame() { frame.load(); }
 };
 
-void closeEditor(frmMDI &frame, frmNotePad *editor)
+void closeEditor(frmMDI &frame, Editor *editor)
 {
     frame.gEditorStates()[editor->slot()].Modified = false;
     editor->unload();
@@ -113,7 +115,7 @@ void openFile(benchmark::State &state)
     const Sample &page = sample(state.range(0) == 1);
     Frame f;
     for (auto _ : state) {
-        frmNotePad *editor = LoadFileIntoNewEditor(f.frame, page.path);
+        Editor *editor = LoadFileIntoNewEditor(f.frame, page.path);
         state.PauseTiming();
         if (!editor || editor->Text1->textLength() != page.textLength)
             state.SkipWithError("the document did not arrive whole");
@@ -127,7 +129,7 @@ void saveFile(benchmark::State &state)
 {
     const Sample &page = sample(state.range(0) == 1);
     Frame f;
-    frmNotePad *editor = LoadFileIntoNewEditor(f.frame, page.path);
+    Editor *editor = LoadFileIntoNewEditor(f.frame, page.path);
     const QString target = page.dir.filePath(QStringLiteral("saved.html"));
     for (auto _ : state) {
         if (SaveEditorText(f.frame, *editor, target) != SaveOutcome::Saved)

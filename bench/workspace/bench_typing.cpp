@@ -14,10 +14,11 @@
 //   scripts/with-a11y-bus.sh xvfb-run -a -s "-screen 0 1280x800x24" bench_typing \
 //       --benchmark_filter=a11y
 
+#include "app/CommandSets.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
 #include "support/GuiBenchMain.h"
-#include "workspace/TextBox.h"
-#include "workspace/frmMDI.h"
-#include "workspace/frmNotePad.h"
+#include "textbox/TextBox.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -81,7 +82,7 @@ QString makeDocument(qsizetype size)
 // A frame as the program starts it, with one editor holding the document.
 struct EditorUnderTest
 {
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
     frmNotePad *editor = nullptr;
     PaintCounter counter;
 

@@ -1,13 +1,14 @@
-#include "convert/ConvertCommandLine.h"
-#include "editing/ReplaceCommandLine.h"
-#include "files/CommandLineOptions.h"
-#include "files/FileCommands.h"
-#include "files/LocalFileNames.h"
-#include "files/StandardStreams.h"
-#include "files/RecentFileMenus.h"
+#include "app/CommandSets.h"
+#include "commands/files/FileCommands.h"
+#include "commands/files/RecentFileMenus.h"
+#include "core/convert/ConvertCommandLine.h"
+#include "core/editing/ReplaceCommandLine.h"
+#include "core/files/CommandLineOptions.h"
+#include "core/files/LocalFileNames.h"
+#include "core/files/StandardStreams.h"
+#include "core/xmldiff/XmlDiffCommandLine.h"
+#include "frame/frmMDI.h"
 #include "ui/QtUiServices.h"
-#include "workspace/frmMDI.h"
-#include "xmldiff/XmlDiffCommandLine.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ int main(int argc, char **argv)
         files << name;
     }
 
-    frmMDI frame;
+    frmMDI frame(quilletCommandSets());
     frame.load();
     // Files named on the command line open like a recent-file entry, at any
     // size, and are remembered.

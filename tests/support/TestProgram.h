@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/CommandSets.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
+#include "host/CommandHelpers.h"
 #include "support/ScriptedUiServices.h"
-#include "workspace/Menus.h"
-#include "workspace/frmMDI.h"
-#include "workspace/frmNotePad.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -23,6 +24,12 @@ inline QMenu *menuOf(const QWidget &window, const QString &name)
     return nullptr;
 }
 
+// The window of an editor the frame handed out.
+inline frmNotePad *windowOf(Editor *editor)
+{
+    return dynamic_cast<frmNotePad *>(editor);
+}
+
 // The first item of that name in a window's own menus.
 inline QAction *menuItem(const QWidget &window, const QString &name)
 {
@@ -34,7 +41,7 @@ inline QAction *menuItem(const QWidget &window, const QString &name)
 struct TestProgram
 {
     ScriptedUiServices ui;
-    frmMDI frame;
+    frmMDI frame{quilletCommandSets()};
 
     TestProgram() { frame.load(); }
 

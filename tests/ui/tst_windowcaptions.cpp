@@ -1,12 +1,12 @@
-#include "convert/ConvertCommand.h"
-#include "convert/frmConvSet.h"
-#include "editing/frmFind.h"
+#include "commands/convert/ConvertCommand.h"
+#include "commands/convert/frmConvSet.h"
+#include "commands/editing/frmFind.h"
+#include "commands/view/ViewCommands.h"
+#include "commands/xmldiff/frmXMLDiffer.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
 #include "ui/QtUiServices.h"
 #include "ui/UiServices.h"
-#include "workspace/WorkspaceCommands.h"
-#include "xmldiff/frmXMLDiffer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

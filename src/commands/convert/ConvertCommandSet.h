@@ -1,0 +1,6 @@
+#pragma once
+
+#include "host/Command.h"
+
+// The toolbar's "Settings" and "Convert!" buttons.
+CommandSet convertCommandSet();

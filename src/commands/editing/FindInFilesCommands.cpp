@@ -1,0 +1,90 @@
+#include "commands/editing/FindInFilesCommands.h"
+
+#include "commands/editing/FindInFilesRun.h"
+#include "commands/editing/FindResultsDock.h"
+#include "commands/editing/frmFindInFiles.h"
+#include "commands/files/FileCommands.h"
+#include "commands/files/RecentFileMenus.h"
+#include "core/editing/TextReplace.h"
+#include "core/files/SameFile.h"
+#include "host/Editor.h"
+#include "host/Host.h"
+#include "textbox/TextBox.h"
+#include "ui/UiServices.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+frmFindInFiles &FindInFilesDialog(Host &host)
+{
+    QWidget *frame = host.frameWindow();
+    if (auto *dialog = frame->findChild<frmFindInFiles *>(QString(), Qt::FindDirectChildrenOnly))
+        return *dialog;
+    return *new frmFindInFiles(host);
+}
+
+FindInFilesRun &FindInFilesRunOf(Host &host)
+{
+    QWidget *frame = host.frameWindow();
+    if (auto *dock = frame->findChild<FindResultsDock *>(QString(), Qt::FindDirectChildrenOnly))
+        return *dock->findChild<FindInFilesRun *>(QString(), Qt::FindDirectChildrenOnly);
+    return *new FindInFilesRun(host, *new FindResultsDock(frame));
+}
+
+void FindInFilesCommand(Host &host, Editor &editor)
+{
+    frmFindInFiles &dialog = FindInFilesDialog(host);
+    if (!editor.FilePath.isEmpty())
+        dialog.txtFolder->setText(QFileInfo(editor.FilePath).absolutePath());
+    const QString selected = editor.Text1->SelText();
+    if (!selected.isEmpty() && !selected.contains(u'\n') && !selected.contains(u'\r'))
+        dialog.txtFind->setText(selected);
+    dialog.txtFind->setFocus();
+    dialog.txtFind->selectAll();
+    if (ui().showModal(dialog) != QDialog::Accepted)
+        return;
+
+    const FindInFilesRequest request = dialog.request();
+    const TextSearch search(request.findText, request.options);
+    const ReplacementTemplate replacement(request.replacement, request.options.regularExpression);
+    QString error = search.errorMessage();
+    if (error.isEmpty() && request.replace)
+        error = replacementError(search, replacement);
+    if (error.isEmpty() && !QFileInfo(request.folder).isDir())
+        error = QStringLiteral("The folder %1 does not exist.").arg(request.folder);
+    if (!error.isEmpty()) {
+        ui().MsgBox(error, MsgBoxStyle::Exclamation);
+        return;
+    }
+    FindInFilesRun &run = FindInFilesRunOf(host);
+    host.showDock(run.dock());
+    run.run(request, search, replacement);
+}
+
+void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
+{
+    const QString wanted = sameFileKey(path);
+    Editor *editor = nullptr;
+    for (Editor *open : host.openEditors()) {
+        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
+            editor = open;
+            break;
+        }
+    }
+    if (editor) {
+        host.activateEditor(editor);
+    } else {
+        editor = LoadFileIntoNewEditor(host, path);
+        if (!editor)
+            return;
+        RememberRecentFile(host, path);
+        host.showHiddenEditImages();
+    }
+    TextBox *box = editor->Text1;
+    box->setSelStart(int(start));
+    box->setSelLength(int(length));
+    box->ensureCursorVisible();
+    box->setFocus();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/editing/TextSearch.h"
+
+#include <QString>
+
+class Host;
+class Editor;
+class frmReplace;
+
+// What the Replace dialog asks for.
+struct ReplaceRequest : SearchRequest
+{
+    bool inSelection = false; // Replace All only
+};
+
+// The Replace dialog's buttons, acting on the frame's active editor. An
+// invalid expression or a replacement naming a group the expression lacks
+// is told to the user, and nothing is searched or replaced.
+
+// Selects the next match after the selection, or tells the user
+// "Cannot find "text"".
+void ReplaceFindNext(Host &host, const ReplaceRequest &request);
+// Replaces the selection when it is a match, then selects the next match.
+void ReplaceCurrent(Host &host, const ReplaceRequest &request);
+// Replaces every match in the text, or in the selection, as one undo step,
+// and reports "N replacements" in the status bar.
+void ReplaceAllInEditor(Host &host, const ReplaceRequest &request);
+
+// The one Replace dialog of the run, created on first use.
+frmReplace &ReplaceDialog(Host &host);
+// Search > Replace (Ctrl+H): shows the modeless dialog, preset from the
+// editor's selection.
+void ReplaceCommand(Host &host, Editor &editor);

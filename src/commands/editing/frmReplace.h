@@ -1,0 +1,36 @@
+#pragma once
+
+#include "commands/editing/ReplaceCommands.h"
+#include "commands/editing/SearchDialog.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class Host;
+
+// The Replace dialog: modeless, one for the run. It hides when closed, so
+// its texts and options last for the run. Its buttons act on the frame's
+// active editor.
+class frmReplace : public SearchDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmReplace(Host &host);
+
+    // What the controls ask for now.
+    ReplaceRequest request() const;
+
+    QLabel *lblFind = nullptr;
+    QLabel *lblReplace = nullptr;
+    QCheckBox *chkInSelection = nullptr;
+    QPushButton *cmdFindNext = nullptr;
+    QPushButton *cmdReplace = nullptr;
+    QPushButton *cmdReplaceAll = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+private:
+    void updateButtons();
+
+    Host &m_host;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/files/DocumentOpen.h"
+
+#include <QString>
+
+#include <functional>
+
+class Host;
+class Editor;
+class SettingsStore;
+
+// The toolbar's open filter.
+inline const QString kWebFilter = QStringLiteral(
+    "HTML Files (*.htm*)|*.htm*|XML Files (*.xml)|*.xml|PHP Files (*.php*)|*.php|"
+    "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// Shows the open dialog with `filter` and opens the chosen file (at most
+// 65,000 bytes) in a new editor. Afterwards CMDialog1.FileName holds the
+// chosen path, or the empty text after a cancel.
+void OpenFileWithDialog(Host &host, const QString &filter);
+
+// Reads the whole file into a new editor captioned with the path in upper
+// case, in the encoding its bytes show. Failures are told to the user;
+// returns the editor or nullptr.
+Editor *LoadFileIntoNewEditor(Host &host, const QString &path);
+
+// Shows the save dialog proposing `proposed`; the chosen path or "" on cancel.
+QString AskSaveFileName(Host &host, const QString &proposed);
+
+enum class SaveOutcome {
+    Saved,
+    Declined, // the user chose not to write (encoding or overwrite question)
+    Failed,   // the write failed; the user was told why
+};
+
+// Writes the editor's text to path in the editor's encoding. On success the
+// caption becomes the path in upper case and the editor is no longer
+// modified; otherwise the editor stays as it was. `beforeWrite` runs once
+// every question is answered, just before the write (Convert & Save makes
+// its backup there); when it returns false, it has told the user why and
+// nothing is written.
+SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path,
+                           const std::function<bool()> &beforeWrite = {});
+
+// An editor's Save and Save As commands.
+void SaveCommand(Host &host, Editor &editor);
+// Where a save of `editor` goes: its file, or for an Untitled text a name
+// asked for with `proposal`; empty when the dialog was cancelled.
+QString ChooseSavePath(Host &host, Editor &editor, const QString &proposal);
+void SaveAsCommand(Host &host, Editor &editor);
+
+// The close request: asks whether to save a modified text. False calls the
+// unload off.
+bool EditorCloseRequest(Host &host, Editor &editor);
+
+// Reads the editor's file again in `encoding`, asking first when the text
+// has changed.
+void ReopenWithEncoding(Host &host, Editor &editor, TextEncoding encoding);
+// Reads the editor's file again, in the encoding its bytes show now; for an
+// unmodified editor whose file was rewritten on purpose.
+void ReloadEditorFile(Host &host, Editor &editor);
+// The next save writes `encoding`; the editor counts as modified.
+void SaveWithEncoding(Host &host, Editor &editor, TextEncoding encoding);
+
+// Shows the editor's document in the desktop's browser: the file, after
+// asking whether to save a changed text first, or for a never-saved text a
+// temporary copy in its encoding, removed when the program ends.
+void ViewInBrowser(Host &host, Editor &editor);
+
+// Asks once about a change another program made to the editor's file since
+// the editor read or wrote it: a changed file may be reloaded, a deleted
+// one leaves the text marked modified.
+void CheckOutsideChange(Host &host, Editor &editor);
+
+// Tells the user, once in a run, that `store` could not keep a setting
+// (a full disk, a read-only folder), so choices are not remembered.
+void TellSettingsNotStored(const SettingsStore &store);

@@ -1,0 +1,93 @@
+#include "commands/xmldiff/frmXMLDiffer.h"
+#include "ui/DesignFont.h"
+
+#include "commands/xmldiff/XMLDiffer.h"
+#include "host/Host.h"
+#include "ui/Twips.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLabel *pathLabel(const QString &text, QWidget *window)
+{
+    auto *label = new QLabel(text, window);
+    // A path is shown as it is, never taken for rich text.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+bool isExistingFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+frmXMLDiffer::frmXMLDiffer(Host &host)
+    : QWidget(host.frameWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("frmXMLDiffer"));
+    setWindowTitle(QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
+    setFont(designFont());
+    // The close box unloads the dialog; the next show builds it anew.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Command1 = place(new QPushButton(QStringLiteral("Set XML File &1"), this), "Command1", this, 120, 120, 1455, 375);
+    frmXMLFileA = place(pathLabel(QStringLiteral("<= set here the file to diff against"), this), "frmXMLFileA",
+                        this, 1680, 240, 5535, 255);
+    Command2 = place(new QPushButton(QStringLiteral("Set XML File &2"), this), "Command2", this, 120, 600, 1455, 375);
+    frmXMLFileB = place(pathLabel(QStringLiteral("<= set here the newer file"), this), "frmXMLFileB", this, 1680,
+                        720, 5535, 255);
+    Label1 = place(new QLabel(QStringLiteral("Attributes to ignore for diffing, separated by ; - NO SPACES ALLOWED"),
+                              this),
+                   "Label1", this, 120, 1200, 7215, 255);
+    Text1 = place(new QLineEdit(QStringLiteral("id;objid"), this), "Text1", this, 120, 1440, 7215, 285);
+    Command3 = place(new QPushButton(QStringLiteral("&Compare Existence of Nodes"), this), "Command3", this, 120,
+                     1920, 7215, 375);
+    Command3->setEnabled(false);
+    fitDesignToCaptions(*this, 7515, 2445);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 1); });
+    connect(Command2, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 2); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        CompareNodeExistence(m_host, frmXMLFileA->text(), frmXMLFileB->text(), Text1->text());
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &frmXMLDiffer::updateCompareButton);
+}
+
+void frmXMLDiffer::updateCompareButton()
+{
+    const QString path1 = frmXMLFileA->text();
+    const QString path2 = frmXMLFileB->text();
+    Command3->setEnabled(isExistingFile(path1) && isExistingFile(path2));
+
+    // A file that goes away or comes back shows in its folder.
+    QStringList folders;
+    for (const QString &path : {path1, path2}) {
+        const QFileInfo info(path);
+        if (!path.isEmpty() && info.absoluteDir().exists())
+            folders << info.absolutePath();
+    }
+    folders.removeDuplicates();
+    if (m_watcher.directories() != folders) {
+        if (!m_watcher.directories().isEmpty())
+            m_watcher.removePaths(m_watcher.directories());
+        if (!folders.isEmpty())
+            m_watcher.addPaths(folders);
+    }
+}
+
+void frmXMLDiffer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateCompareButton();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/convert/ConversionOptions.h"
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// Backups of the files "Con&vert && Save" and `quillet convert --in-place`
+// are about to overwrite:
+// - Backup (Check4): FILE + BackupExt beside the file (a missing dot is
+//   added; "/", "\" and ":" are refused);
+// - BackupToFolder (Check9): BackupFolder/FILE, the folder taken relative
+//   to the file's own and created when missing;
+// - both: BackupFolder/FILE + BackupExt.
+// A plain save makes none.
+
+inline bool backupWanted(const ConversionOptions &options)
+{
+    return options.Backup || options.BackupToFolder;
+}
+
+// Why `extension` cannot be a backup extension, or an empty text.
+QString backupExtensionError(const QString &extension);
+// Why `folder` cannot be a backup folder, or an empty text.
+QString backupFolderError(const QString &folder);
+
+struct BackupResult
+{
+    bool ok = false;
+    QString path;  // where the backup goes (or went)
+    QString error; // why it could not be made
+};
+
+// The backup's path for the file at `path`; not ok when the options name
+// none that can be used (also when it would be the file itself).
+BackupResult backupPath(const QString &path, const ConversionOptions &options);
+
+// Writes `original`, the file's bytes as they are on disk, as its backup
+// with the file's own `permissions`. It replaces an older backup only once
+// it is complete.
+BackupResult writeBackup(const QString &path, const QByteArray &original, QFileDevice::Permissions permissions,
+                         const ConversionOptions &options);

@@ -1,0 +1,228 @@
+#include "core/editing/FileSearch.h"
+
+#include "core/editing/TextReplace.h"
+#include "core/files/DocumentFile.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool startsWithUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.size() % 2 == 0 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
+}
+
+// The file's bytes, or why it is not searched.
+FileOutcome readFile(const QString &path, QByteArray &bytes)
+{
+    FileOutcome outcome;
+    outcome.path = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.status = FileOutcome::Failed;
+        outcome.error = file.errorString();
+        return outcome;
+    }
+    if (file.size() > kMaxSearchedFileSize) {
+        outcome.status = FileOutcome::TooLarge;
+        return outcome;
+    }
+    const ReadResult read = readAll(file);
+    if (!read.ok) {
+        outcome.status = FileOutcome::Failed;
+        outcome.error = read.error;
+        return outcome;
+    }
+    bytes = read.bytes;
+    // UTF-16 text is full of NUL bytes; its byte-order mark says it is text.
+    const QByteArrayView probe = QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeSize));
+    if (probe.contains('\0') && !startsWithUtf16Mark(bytes))
+        outcome.status = FileOutcome::Binary;
+    return outcome;
+}
+
+// True when the bytes cannot hold a match: the search's ASCII bytes are
+// missing, and the file is not UTF-16. Spares decoding most files of a site.
+bool surelyWithoutMatch(QByteArrayView bytes, const TextSearch &search)
+{
+    const QByteArray literal = search.asciiLiteral();
+    if (literal.isEmpty() || startsWithUtf16Mark(bytes))
+        return false;
+    return !memmem(bytes.data(), size_t(bytes.size()), literal.constData(), size_t(literal.size()));
+}
+
+// Line, column and line text of matches given in text order: the text is
+// walked once, however many matches there are.
+class LineLocator
+{
+public:
+    explicit LineLocator(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    FileMatch locate(qsizetype start, qsizetype length)
+    {
+        while (true) {
+            const qsizetype end = lineEnd(m_lineStart);
+            if (start <= end || end >= m_text.size())
+                break;
+            qsizetype next = end + 1;
+            if (m_text[end] == u'\r' && next < m_text.size() && m_text[next] == u'\n')
+                ++next;
+            if (start < next) // inside the line end itself
+                break;
+            m_lineStart = m_columnAt = next;
+            m_column = 1;
+            ++m_line;
+        }
+        // Columns count characters: a surrogate pair is one.
+        for (; m_columnAt < start; ++m_columnAt) {
+            if (!m_text[m_columnAt].isLowSurrogate())
+                ++m_column;
+        }
+        FileMatch match;
+        match.line = m_line;
+        match.column = m_column;
+        match.start = start;
+        match.length = length;
+        const qsizetype end = lineEnd(m_lineStart);
+        match.lineText = m_text.sliced(m_lineStart, std::min(end - m_lineStart, kMaxLineTextLength)).toString();
+        return match;
+    }
+
+private:
+    qsizetype lineEnd(qsizetype from)
+    {
+        if (from == m_cachedFrom)
+            return m_cachedEnd;
+        qsizetype at = from;
+        while (at < m_text.size() && m_text[at] != u'\n' && m_text[at] != u'\r')
+            ++at;
+        m_cachedFrom = from;
+        m_cachedEnd = at;
+        return at;
+    }
+
+    QStringView m_text;
+    qsizetype m_lineStart = 0;
+    int m_line = 1;
+    qsizetype m_columnAt = 0; // the column is known up to here
+    int m_column = 1;
+    qsizetype m_cachedFrom = -1;
+    qsizetype m_cachedEnd = 0;
+};
+
+} // namespace
+
+QStringList splitFilePatterns(const QString &patterns)
+{
+    QStringList list;
+    for (const QString &part : patterns.split(u';')) {
+        const QString pattern = part.trimmed();
+        if (!pattern.isEmpty())
+            list << pattern;
+    }
+    return list;
+}
+
+FolderListing listFolder(const QString &folder, const QStringList &patterns)
+{
+    FolderListing listing;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable()) {
+        listing.error = QStringLiteral("%1 is not a folder that can be read.").arg(folder);
+        return listing;
+    }
+    // Without QDir::CaseSensitive the name filters ignore letter case.
+    QDirIterator walk(folder, patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns,
+                      QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        const QFileInfo file = walk.fileInfo();
+        if (file.isSymLink())
+            ++listing.skippedLinks;
+        else if (file.isFile())
+            listing.files << file.filePath();
+    }
+    listing.files.sort();
+    return listing;
+}
+
+FileOutcome searchFile(const QString &path, const TextSearch &search)
+{
+    QByteArray bytes;
+    FileOutcome outcome = readFile(path, bytes);
+    if (outcome.status != FileOutcome::Done || surelyWithoutMatch(bytes, search))
+        return outcome;
+    const DetectedEncoding detected = detectEncoding(bytes);
+    outcome.encoding = detected.encoding;
+    const QString text = decodeText(bytes, detected.encoding);
+    bytes.clear();
+    LineLocator lines(text);
+    search.forEachMatch(text, 0, text.size(), [&](const TextMatch &match) {
+        if (outcome.matchCount++ < kMaxListedMatches)
+            outcome.matches << lines.locate(match.start, match.length);
+        return true;
+    });
+    return outcome;
+}
+
+FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
+                          bool write)
+{
+    QByteArray bytes;
+    FileOutcome outcome = readFile(path, bytes);
+    if (outcome.status != FileOutcome::Done || surelyWithoutMatch(bytes, search))
+        return outcome;
+    const DetectedEncoding detected = detectEncoding(bytes);
+    outcome.encoding = detected.encoding;
+    QString text = decodeText(bytes, detected.encoding);
+    QList<PlacedReplacement> placed;
+    const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed);
+    if (replaced.count == 0)
+        return outcome;
+    text.replace(replaced.spanStart, replaced.spanEnd - replaced.spanStart, replaced.replaced);
+
+    // As a save from the editor: a pure ASCII file takes the encoding its
+    // new text declares.
+    const TextEncoding encoding = saveEncoding(DocumentEncoding{detected.encoding, !detected.ascii}, text, path);
+    if (const qsizetype bad = firstUnencodable(text, encoding); bad >= 0) {
+        outcome.status = FileOutcome::Failed;
+        outcome.error = QStringLiteral("%1 cannot hold the character %2 that the replacement brings; "
+                                       "the file was left as it was.")
+                            .arg(encodingName(encoding), codePointAt(text, bad));
+        return outcome;
+    }
+    outcome.encoding = encoding;
+    const QByteArray newBytes = encodeText(text, encoding);
+    if (newBytes == bytes)
+        return outcome;
+    outcome.matchCount = int(replaced.count);
+    LineLocator lines(text);
+    for (const PlacedReplacement &place : std::as_const(placed)) {
+        if (outcome.matches.size() >= kMaxListedMatches)
+            break;
+        outcome.matches << lines.locate(place.start, place.length);
+    }
+    if (write) {
+        const WriteResult written = writeFileAtomically(path, newBytes);
+        if (!written.ok) {
+            outcome.status = FileOutcome::Failed;
+            outcome.error = written.error;
+            return outcome;
+        }
+    }
+    outcome.changed = true;
+    return outcome;
+}
+
+QString countOf(int count, const QString &singular, const QString &plural)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? singular : plural);
+}

@@ -1,0 +1,151 @@
+#include "core/files/RecoveryStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+constexpr char kMagic[] = "QUILLET-RECOVERY 1";
+
+QByteArray field(const char *name, const QString &value)
+{
+    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value) + '\n';
+}
+
+// Locks that only a dead program's absence makes stale, never their age:
+// a program may run for weeks.
+std::unique_ptr<QLockFile> lockFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+void removeFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
+
+QByteArray serializeRecovery(const RecoveryDocument &document)
+{
+    QByteArray bytes = QByteArray(kMagic) + '\n';
+    bytes += field("path", document.path);
+    bytes += field("caption", document.caption);
+    bytes += field("encoding", encodingName(document.encoding.encoding));
+    bytes += field("decided", document.encoding.decided ? QStringLiteral("1") : QStringLiteral("0"));
+    bytes += '\n';
+    bytes.append(reinterpret_cast<const char *>(document.text.utf16()), document.text.size() * 2);
+    return bytes;
+}
+
+std::optional<RecoveryDocument> parseRecovery(QByteArrayView bytes)
+{
+    const qsizetype headerEnd = bytes.indexOf("\n\n");
+    if (headerEnd < 0 || (bytes.size() - headerEnd - 2) % 2 != 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = bytes.first(headerEnd).toByteArray().split('\n');
+    if (lines.value(0) != kMagic)
+        return std::nullopt;
+    RecoveryDocument document;
+    bool encodingKnown = false;
+    for (const QByteArray &line : lines.mid(1)) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray name = line.left(equals);
+        const QString value = QUrl::fromPercentEncoding(line.mid(equals + 1));
+        if (name == "path")
+            document.path = value;
+        else if (name == "caption")
+            document.caption = value;
+        else if (name == "decided")
+            document.encoding.decided = value == u"1";
+        else if (name == "encoding") {
+            for (const TextEncoding encoding : allEncodings()) {
+                if (encodingName(encoding) == value) {
+                    document.encoding.encoding = encoding;
+                    encodingKnown = true;
+                }
+            }
+        }
+    }
+    if (!encodingKnown || document.caption.isEmpty())
+        return std::nullopt;
+    const QByteArrayView text = bytes.sliced(headerEnd + 2);
+    document.text = QString(reinterpret_cast<const QChar *>(text.data()), text.size() / 2);
+    return document;
+}
+
+RecoveryStore::RecoveryStore(const QString &root)
+    : m_root(root)
+{
+    const QString id = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
+                           .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    // Nobody else reads a recovery copy: the folders are the user's alone.
+    if (!QDir().mkpath(m_root)
+        || !QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return;
+    auto lock = lockFile(QDir(m_root).filePath(id + QStringLiteral(".lock")));
+    m_folder = QDir(m_root).filePath(id);
+    if (!lock->tryLock(0) || !QDir().mkpath(m_folder))
+        return;
+    m_lock = std::move(lock);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    // A program that closes normally has nothing left to recover.
+    if (m_lock)
+        removeFolder(m_folder);
+}
+
+QString RecoveryStore::defaultRoot()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty())
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/Quillet/recovery");
+}
+
+QString RecoveryStore::fileFor(int slot) const
+{
+    return QDir(m_folder).filePath(QStringLiteral("%1.recovery").arg(slot));
+}
+
+QList<RecoveryDocument> RecoveryStore::abandoned()
+{
+    QList<RecoveryDocument> documents;
+    if (!m_lock)
+        return documents;
+    const QDir root(m_root);
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = root.filePath(name);
+        if (folder == m_folder)
+            continue;
+        // A lock that can be taken belonged to a program that is gone.
+        auto lock = lockFile(folder + QStringLiteral(".lock"));
+        if (!lock->tryLock(0))
+            continue;
+        const QDir copies(folder);
+        for (const QString &file : copies.entryList({QStringLiteral("*.recovery")}, QDir::Files, QDir::Name)) {
+            QFile copy(copies.filePath(file));
+            if (!copy.open(QIODevice::ReadOnly))
+                continue;
+            if (std::optional<RecoveryDocument> document = parseRecovery(copy.readAll()))
+                documents << *document;
+        }
+        m_taken.emplace_back(std::move(lock), folder);
+    }
+    return documents;
+}
+
+void RecoveryStore::discardAbandoned()
+{
+    for (auto &[lock, folder] : m_taken) {
+        removeFolder(folder);
+        lock->unlock();
+    }
+    m_taken.clear();
+}

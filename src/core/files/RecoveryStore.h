@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/files/TextEncoding.h"
+
+#include <QList>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+#include <optional>
+
+// A document as the recovery copy keeps it while its editor is modified.
+struct RecoveryDocument
+{
+    QString path;    // the path as chosen, or empty for a never-saved text
+    QString caption;
+    DocumentEncoding encoding;
+    QString text;
+
+    friend bool operator==(const RecoveryDocument &, const RecoveryDocument &) = default;
+};
+
+// The bytes of a recovery file: a short header of percent-encoded fields,
+// then the text as UTF-16, which holds any text exactly.
+QByteArray serializeRecovery(const RecoveryDocument &document);
+std::optional<RecoveryDocument> parseRecovery(QByteArrayView bytes);
+
+// The recovery copies of one running program, in a folder of its own under
+// $XDG_STATE_HOME/Quillet/recovery/ beside a lock file that says it runs.
+// A folder whose lock no running program holds was left by one that did
+// not close normally; taking its lock over keeps a second starting program
+// from recovering the same documents.
+class RecoveryStore
+{
+public:
+    // `root` is where every program keeps its folder.
+    explicit RecoveryStore(const QString &root = defaultRoot());
+    ~RecoveryStore();
+    RecoveryStore(const RecoveryStore &) = delete;
+    RecoveryStore &operator=(const RecoveryStore &) = delete;
+
+    static QString defaultRoot();
+
+    // False when the folder or its lock cannot be made: recovery is then off.
+    bool isOpen() const { return m_lock != nullptr; }
+
+    // Where the copy of the editor in `slot` goes.
+    QString fileFor(int slot) const;
+
+    // The documents left by programs that are no longer running.
+    QList<RecoveryDocument> abandoned();
+    // Removes what abandoned() found.
+    void discardAbandoned();
+
+private:
+    QString m_root;
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    std::vector<std::pair<std::unique_ptr<QLockFile>, QString>> m_taken; // lock and folder of each found
+};

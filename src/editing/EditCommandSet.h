@@ -1,6 +1,0 @@
-#pragma once
-
-#include "workspace/Command.h"
-
-// The editors' Edit and Search menus, and the toolbar's Cut, Copy and Paste images.
-CommandSet editCommandSet();

@@ -1,0 +1,375 @@
+#include "commands/editing/FindInFilesCommands.h"
+#include "commands/editing/FindInFilesRun.h"
+#include "commands/editing/FindResultsDock.h"
+#include "commands/editing/FindResultsModel.h"
+#include "commands/editing/frmFindInFiles.h"
+#include "commands/editing/frmReplace.h"
+#include "commands/files/FileCommands.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+#include "support/TestProgram.h"
+#include "textbox/TextBox.h"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+
+#include <functional>
+
+namespace {
+
+struct Program : TestProgram
+{
+    TextBox *box() { return editor()->Text1; }
+
+    void prepare(const QString &text, int selStart, int selLength = 0)
+    {
+        box()->setText(text);
+        box()->setSelStart(selStart);
+        box()->setSelLength(selLength);
+    }
+
+    frmReplace *openReplace()
+    {
+        menuItem(*editor(), QStringLiteral("mnuSearchReplace"))->trigger();
+        return frame.findChild<frmReplace *>();
+    }
+
+    // Runs Search > Find in Files with the dialog filled in by `fill`, and
+    // waits until the results are in.
+    FindResultsDock *findInFiles(std::function<void(frmFindInFiles &)> fill)
+    {
+        ui.modalScripts.enqueue([fill](QDialog &dialog) {
+            fill(static_cast<frmFindInFiles &>(dialog));
+            return dialog.result();
+        });
+        menuItem(*editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+        auto *dock = frame.findChild<FindResultsDock *>();
+        if (auto *run = dock ? dock->findChild<FindInFilesRun *>() : nullptr; run && run->isRunning()) {
+            QSignalSpy finished(run, &FindInFilesRun::runFinished);
+            finished.wait(10000);
+        }
+        return dock;
+    }
+
+    QString statusMessage() { return frame.statusBar()->currentMessage(); }
+};
+
+#define SELECTION(program) QPair<int, int>((program).box()->SelStart(), (program).box()->SelLength())
+
+QStringList rowsOf(const FindResultsModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.data(model.index(row, column)).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_ReplaceDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replaceAllIsOneUndoStep();
+    void replaceAllInSelection();
+    void replaceThenFindNext();
+    void regularExpressionGroups();
+    void invalidExpressionReplacesNothing();
+    void presets_data();
+    void presets();
+    void textsLastForTheRun();
+    void ctrlHTypedInEditor();
+    void findInFilesListsAndOpens();
+    void findInFilesFolderIsBrowsedFor();
+    void replaceInFilesLeavesModifiedEditors();
+    void replaceInFilesAskedNo();
+};
+
+void tst_ReplaceDialog::replaceAllIsOneUndoStep()
+{
+    Program program;
+    program.prepare(QStringLiteral("abc x\r\nABC abcabc"), 0);
+    frmReplace *dialog = program.openReplace();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(program.ui.modalDialogs.isEmpty()); // modeless
+    dialog->txtFind->setText(QStringLiteral("abc"));
+    dialog->txtReplace->setText(QStringLiteral("xyz"));
+    dialog->cmdReplaceAll->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("xyz x\r\nxyz xyzxyz"));
+    QCOMPARE(program.statusMessage(), QStringLiteral("4 replacements"));
+    QVERIFY(program.frame.isModified(*program.editor()));
+    menuItem(*program.editor(), QStringLiteral("mnuEditUndo"))->trigger();
+    QCOMPARE(program.box()->Text(), QStringLiteral("abc x\r\nABC abcabc"));
+
+    dialog->txtFind->setText(QStringLiteral("none"));
+    dialog->cmdReplaceAll->click();
+    QCOMPARE(program.statusMessage(), QStringLiteral("0 replacements"));
+}
+
+void tst_ReplaceDialog::replaceAllInSelection()
+{
+    Program program;
+    program.prepare(QStringLiteral("a a\na a\na a"), 2, 5); // "a\na a"
+    frmReplace *dialog = program.openReplace();
+    QVERIFY(dialog->chkInSelection->isChecked());
+    dialog->txtFind->setText(QStringLiteral("a"));
+    dialog->txtReplace->setText(QStringLiteral("bb"));
+    dialog->cmdReplaceAll->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("a bb\nbb bb\na a"));
+    QCOMPARE(SELECTION(program), qMakePair(2, 8));
+    QCOMPARE(program.statusMessage(), QStringLiteral("3 replacements"));
+}
+
+void tst_ReplaceDialog::replaceThenFindNext()
+{
+    Program program;
+    program.prepare(QStringLiteral("cat dog cat cat"), 0);
+    frmReplace *dialog = program.openReplace();
+    dialog->txtFind->setText(QStringLiteral("cat"));
+    dialog->txtReplace->setText(QStringLiteral("ox"));
+    dialog->chkCase->setChecked(true);
+    // The selection is no match yet: Replace only finds the first one.
+    dialog->cmdReplace->click();
+    QCOMPARE(SELECTION(program), qMakePair(0, 3));
+    QCOMPARE(program.box()->Text(), QStringLiteral("cat dog cat cat"));
+    dialog->cmdReplace->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("ox dog cat cat"));
+    QCOMPARE(SELECTION(program), qMakePair(7, 3));
+    dialog->cmdFindNext->click();
+    QCOMPARE(SELECTION(program), qMakePair(11, 3));
+    dialog->cmdReplace->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("ox dog cat ox"));
+    QCOMPARE(program.ui.messages.size(), 1);
+    QCOMPARE(program.ui.messages[0].prompt, QStringLiteral("Cannot find \"cat\""));
+}
+
+void tst_ReplaceDialog::regularExpressionGroups()
+{
+    Program program;
+    program.prepare(QStringLiteral("<B>x</B>\r\n<b>y</b>"), 0);
+    frmReplace *dialog = program.openReplace();
+    dialog->chkRegex->setChecked(true);
+    dialog->txtFind->setText(QStringLiteral("<(/?)b>"));
+    dialog->txtReplace->setText(QStringLiteral("<\\1strong>"));
+    dialog->cmdReplaceAll->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("<strong>x</strong>\r\n<strong>y</strong>"));
+}
+
+void tst_ReplaceDialog::invalidExpressionReplacesNothing()
+{
+    Program program;
+    program.prepare(QStringLiteral("a(b"), 0);
+    program.frame.setModified(*program.editor(), false);
+    frmReplace *dialog = program.openReplace();
+    dialog->chkRegex->setChecked(true);
+    dialog->txtFind->setText(QStringLiteral("a(b"));
+    for (QPushButton *button : {dialog->cmdReplaceAll, dialog->cmdReplace, dialog->cmdFindNext})
+        button->click();
+    QCOMPARE(program.box()->Text(), QStringLiteral("a(b"));
+    QCOMPARE(program.ui.messages.size(), 3);
+    QCOMPARE(program.ui.messages[0].prompt,
+             QStringLiteral("The regular expression \"a(b\" is not valid: missing closing parenthesis at offset 3."));
+    QCOMPARE(program.ui.messages[0].style, int(MsgBoxStyle::Exclamation));
+    QVERIFY(!program.frame.isModified(*program.editor()));
+}
+
+void tst_ReplaceDialog::presets_data()
+{
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("findState");
+    QTest::addColumn<QString>("findText");
+    QTest::addColumn<bool>("inSelection");
+
+    QTest::newRow("a selected word") << 4 << 5 << "" << "quick" << false;
+    QTest::newRow("selected lines: where, not what") << 0 << 12 << "" << "" << true;
+    QTest::newRow("nothing selected: Find's text") << 0 << 0 << "brown" << "brown" << false;
+}
+
+void tst_ReplaceDialog::presets()
+{
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, findState);
+    QFETCH(QString, findText);
+    QFETCH(bool, inSelection);
+
+    Program program;
+    program.prepare(QStringLiteral("the quick\r\nbrown fox"), selStart, selLength);
+    program.frame.findState().gSearchText = findState;
+    frmReplace *dialog = program.openReplace();
+    QCOMPARE(dialog->txtFind->text(), findText);
+    QCOMPARE(dialog->chkInSelection->isChecked(), inSelection);
+    QCOMPARE(dialog->cmdReplaceAll->isEnabled(), !findText.isEmpty());
+    // Replace never changes what Find and F3 search for.
+    dialog->txtFind->setText(QStringLiteral("fox"));
+    dialog->cmdFindNext->click();
+    QCOMPARE(program.frame.findState().gSearchText, findState);
+}
+
+void tst_ReplaceDialog::textsLastForTheRun()
+{
+    Program program;
+    program.prepare(QStringLiteral("one two"), 0);
+    frmReplace *dialog = program.openReplace();
+    dialog->txtFind->setText(QStringLiteral("one"));
+    dialog->txtReplace->setText(QStringLiteral("1"));
+    dialog->chkWholeWord->setChecked(true);
+    dialog->cmdClose->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(program.openReplace(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->txtFind->text(), QStringLiteral("one"));
+    QCOMPARE(dialog->txtReplace->text(), QStringLiteral("1"));
+    QVERIFY(dialog->chkWholeWord->isChecked());
+}
+
+void tst_ReplaceDialog::ctrlHTypedInEditor()
+{
+    Program program;
+    program.prepare(QStringLiteral("ab"), 0, 2);
+    program.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.frame));
+    program.box()->setFocus();
+    QTest::keyClick(program.box(), Qt::Key_H, Qt::ControlModifier);
+    auto *dialog = program.frame.findChild<frmReplace *>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->txtFind->text(), QStringLiteral("ab"));
+    QCOMPARE(program.box()->Text(), QStringLiteral("ab"));
+}
+
+void tst_ReplaceDialog::findInFilesFolderIsBrowsedFor()
+{
+    QTemporaryDir site;
+    Program program;
+    QString chosen;
+    QString cancelled;
+    program.ui.folderAnswers << std::optional<QString>(site.path()) << std::nullopt;
+    program.findInFiles([&](frmFindInFiles &dialog) {
+        dialog.txtFolder->setText(QStringLiteral("/start"));
+        dialog.cmdBrowse->click();
+        chosen = dialog.txtFolder->text();
+        dialog.cmdBrowse->click();
+        cancelled = dialog.txtFolder->text();
+    });
+    QCOMPARE(program.ui.folderStarts, (QStringList{QStringLiteral("/start"), site.path()}));
+    QCOMPARE(chosen, site.path());
+    // Cancelled: the folder stays.
+    QCOMPARE(cancelled, site.path());
+}
+
+void tst_ReplaceDialog::findInFilesListsAndOpens()
+{
+    QTemporaryDir site;
+    QDir(site.path()).mkpath(QStringLiteral("css"));
+    writeFile(site.filePath(QStringLiteral("index.html")), "<link href=\"old.css\">\r\n<p>old.css</p>\r\n");
+    writeFile(site.filePath(QStringLiteral("css/old.css")), "p {}\n");
+    writeFile(site.filePath(QStringLiteral("about.htm")), "<p>Caf\xE9</p>\n<link href=\"OLD.CSS\">\n");
+    writeFile(site.filePath(QStringLiteral("logo.html")), QByteArray("\x89PNG\0\0old.css", 13));
+
+    Program program;
+    FindResultsDock *dock = program.findInFiles([&site](frmFindInFiles &dialog) {
+        dialog.txtFind->setText(QStringLiteral("old.css"));
+        dialog.txtFolder->setText(site.path());
+        dialog.cmdFindAll->click();
+    });
+    QVERIFY(dock);
+    QVERIFY(dock->isVisible());
+    QCOMPARE(rowsOf(*dock->model()), (QStringList{
+                                         QStringLiteral("about.htm|2|13|<link href=\"OLD.CSS\">"),
+                                         QStringLiteral("index.html|1|13|<link href=\"old.css\">"),
+                                         QStringLiteral("index.html|2|4|<p>old.css</p>"),
+                                     }));
+    QCOMPARE(dock->lblSummary->text(), QStringLiteral("3 matches in 2 files of 3; skipped 1 binary file"));
+
+    // Activating a row opens the file, as an open does, with the match selected.
+    emit dock->lstResults->activated(dock->model()->index(0, 0));
+    frmNotePad *editor = program.editor();
+    const QString about = site.filePath(QStringLiteral("about.htm"));
+    QCOMPARE(editor->FilePath, about);
+    QCOMPARE(editor->Caption(), about.toUpper());
+    QCOMPARE(editor->Encoding.encoding, TextEncoding::Windows1252);
+    QCOMPARE(editor->Text1->SelText(), QStringLiteral("OLD.CSS"));
+    QCOMPARE(program.editorCount(), 2);
+    // A second activation goes to the editor that has the file.
+    editor->Text1->setSelStart(0);
+    emit dock->lstResults->activated(dock->model()->index(0, 0));
+    QCOMPARE(program.editorCount(), 2);
+    QCOMPARE(program.editor(), editor);
+    QCOMPARE(editor->Text1->SelText(), QStringLiteral("OLD.CSS"));
+}
+
+void tst_ReplaceDialog::replaceInFilesLeavesModifiedEditors()
+{
+    QTemporaryDir site;
+    const QString modified = writeFile(site.filePath(QStringLiteral("a.html")), "old footer\n");
+    const QString clean = writeFile(site.filePath(QStringLiteral("b.html")), "old footer, old\n");
+    const QString closed = writeFile(site.filePath(QStringLiteral("c.html")), "\xE9 old\n");
+
+    Program program;
+    frmNotePad *modifiedEditor = windowOf(LoadFileIntoNewEditor(program.frame, modified));
+    modifiedEditor->Text1->setText(QStringLiteral("my own old text"));
+    frmNotePad *cleanEditor = windowOf(LoadFileIntoNewEditor(program.frame, clean));
+    program.ui.msgBoxAnswers.enqueue(MsgBoxResult::Yes);
+    FindResultsDock *dock = program.findInFiles([&site](frmFindInFiles &dialog) {
+        dialog.txtFind->setText(QStringLiteral("old"));
+        dialog.txtReplace->setText(QStringLiteral("new"));
+        dialog.txtFolder->setText(site.path());
+        dialog.chkWholeWord->setChecked(true);
+        dialog.cmdReplaceAll->click();
+    });
+    QVERIFY(dock);
+    if (auto *run = dock->findChild<FindInFilesRun *>(); run->isRunning()) {
+        QSignalSpy finished(run, &FindInFilesRun::runFinished);
+        QVERIFY(finished.wait(10000));
+    }
+    QCOMPARE(program.ui.messages.size(), 1);
+    QCOMPARE(program.ui.messages[0].prompt,
+             QStringLiteral("Replace 4 matches in 3 files below %1 with \"new\"?\r\n"
+                            "1 file open with unsaved changes will be left as they are.")
+                 .arg(site.path()));
+    QCOMPARE(fileBytes(modified), QByteArray("old footer\n"));
+    QCOMPARE(fileBytes(clean), QByteArray("new footer, new\n"));
+    QCOMPARE(fileBytes(closed), QByteArray("\xE9 new\n"));
+    // The modified editor keeps its text; the clean one shows the new file.
+    QCOMPARE(modifiedEditor->Text1->Text(), QStringLiteral("my own old text"));
+    QCOMPARE(cleanEditor->Text1->Text(), QStringLiteral("new footer, new\n"));
+    QVERIFY(!program.frame.isModified(*cleanEditor));
+    QCOMPARE(rowsOf(*dock->model()), (QStringList{
+                                         QStringLiteral("a.html|||Not changed: its editor has unsaved changes."),
+                                         QStringLiteral("b.html|1|1|new footer, new"),
+                                         QStringLiteral("b.html|1|13|new footer, new"),
+                                         QStringLiteral("c.html|1|3|é new"),
+                                     }));
+    QCOMPARE(dock->lblSummary->text(),
+             QStringLiteral("3 replacements in 2 files; 1 file with unsaved changes left alone"));
+    QCOMPARE(program.statusMessage(), QStringLiteral("3 replacements"));
+}
+
+void tst_ReplaceDialog::replaceInFilesAskedNo()
+{
+    QTemporaryDir site;
+    const QString page = writeFile(site.filePath(QStringLiteral("a.html")), "old\n");
+    Program program;
+    program.ui.msgBoxAnswers.enqueue(MsgBoxResult::No);
+    program.findInFiles([&site](frmFindInFiles &dialog) {
+        dialog.txtFind->setText(QStringLiteral("old"));
+        dialog.txtFolder->setText(site.path());
+        dialog.cmdReplaceAll->click();
+    });
+    QCOMPARE(program.ui.messages.size(), 1);
+    QCOMPARE(fileBytes(page), QByteArray("old\n"));
+}
+
+QUILLET_GUI_TEST_MAIN(tst_ReplaceDialog)
+#include "tst_replacedialog.moc"

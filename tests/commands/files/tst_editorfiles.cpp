@@ -1,0 +1,228 @@
+#include "commands/files/FileCommands.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+#include "support/TestProgram.h"
+#include "textbox/TextBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+// What an editor does with the file behind it: its encoding, and changes
+// other programs make.
+class tst_EditorFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void utf8PageKeepsEveryOtherByte();
+    void binaryFileSavesByteForByte();
+    void veryLongLineIsAskedAbout();
+    void asciiPageTakesItsDeclaredEncoding_data();
+    void asciiPageTakesItsDeclaredEncoding();
+    void encodingMenus();
+    void changedFileIsAskedAboutOnce_data();
+    void changedFileIsAskedAboutOnce();
+    void deletedFileIsToldOnce();
+    void saveAsksBeforeOverwritingAnotherProgramsWork();
+    void dialogsStartInTheLastFolder();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+namespace {
+
+// Brings `editor` to the front again, as a click on it does.
+void reactivate(TestProgram &p, frmNotePad *editor)
+{
+    frmNotePad *other = p.frame.OpenNewEditor();
+    p.frame.activateEditor(editor);
+    other->unload();
+}
+
+} // namespace
+
+void tst_EditorFiles::utf8PageKeepsEveryOtherByte()
+{
+    const QByteArray page = "<title>Gr\xc3\xbc\xc3\x9f" "e aus M\xc3\xbcnchen</title>\n";
+    const QString file = writeFile(path(QStringLiteral("page.html")), page);
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("<title>Gr\u00fc\u00dfe aus M\u00fcnchen</title>\n"));
+    editor->Text1->setSelStart(7);
+    editor->Text1->setSelText(QStringLiteral("\u00e4"));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(fileBytes(file), QByteArray(page).insert(7, "\xc3\xa4"));
+}
+
+void tst_EditorFiles::binaryFileSavesByteForByte()
+{
+    // The program itself: NUL bytes, every byte value, lone CR and LF.
+    const QString binary = QStringLiteral(QUILLET_BINARY);
+    const QByteArray bytes = fileBytes(binary);
+    const QString copy = path(QStringLiteral("quillet.copy"));
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, binary));
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1->Text().size(), bytes.size());
+    QCOMPARE(SaveEditorText(p.frame, *editor, copy), SaveOutcome::Saved);
+    QVERIFY(p.ui.messages.isEmpty());
+    QVERIFY(fileBytes(copy) == bytes);
+}
+
+void tst_EditorFiles::veryLongLineIsAskedAbout()
+{
+    const QString file = writeFile(path(QStringLiteral("minified.js")),
+                                   "short\n" + QByteArray(kSlowLineLength + 1, 'a') + "\nshort");
+    TestProgram p;
+    const int editors = p.editorCount();
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    QVERIFY(!LoadFileIntoNewEditor(p.frame, file));
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 has a line of %2 characters.")
+                                                    .arg(file, QLocale::system().toString(kSlowLineLength + 1))),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.editorCount(), editors);
+}
+
+void tst_EditorFiles::asciiPageTakesItsDeclaredEncoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // "ü" typed at the start
+    QTest::newRow("meta charset utf-8") << QStringLiteral("a.html") << QByteArray("<meta charset=utf-8>")
+                                        << QByteArray("\xc3\xbc<meta charset=utf-8>");
+    QTest::newRow("iso-8859-1") << QStringLiteral("b.html") << QByteArray("<meta charset=iso-8859-1>")
+                                << QByteArray("\xfc<meta charset=iso-8859-1>");
+    QTest::newRow("nothing declared") << QStringLiteral("c.html") << QByteArray("<p>") << QByteArray("\xfc<p>");
+    QTest::newRow("XML without declaration") << QStringLiteral("d.xml") << QByteArray("<r/>")
+                                             << QByteArray("\xc3\xbc<r/>");
+}
+
+void tst_EditorFiles::asciiPageTakesItsDeclaredEncoding()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString file = writeFile(path(name), before);
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    editor->Text1->setSelText(QStringLiteral("\u00fc"));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(fileBytes(file), after);
+}
+
+void tst_EditorFiles::encodingMenus()
+{
+    const QString file = writeFile(path(QStringLiteral("e.txt")), "\xc3\xa4");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("\u00e4"));
+    QMenu *reopen = menuOf(*editor, QStringLiteral("mnuFileReopenEncoding"));
+    emit reopen->aboutToShow();
+    QCOMPARE(menuItems(*editor, QStringLiteral("mnuReopenEncoding"))[0]->isChecked(), true); // UTF-8
+
+    // Reopened as Windows-1252: the same bytes, other characters.
+    menuItems(*editor, QStringLiteral("mnuReopenEncoding"))[2]->trigger();
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("\u00c3\u00a4"));
+    QVERIFY(!p.frame.isModified(*editor));
+
+    // A changed text is asked about first; No keeps it.
+    editor->Text1->setSelText(QStringLiteral("x"));
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    menuItems(*editor, QStringLiteral("mnuReopenEncoding"))[0]->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("x\u00c3\u00a4"));
+
+    // Save with UTF-16 LE: marked modified, written with its mark.
+    menuItems(*editor, QStringLiteral("mnuSaveEncoding"))[3]->trigger();
+    QVERIFY(p.frame.isModified(*editor));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(fileBytes(file), QByteArray("\xff\xfex\x00\xc3\x00\xa4\x00", 8));
+    emit menuOf(*editor, QStringLiteral("mnuFileSaveEncoding"))->aboutToShow();
+    QVERIFY(menuItems(*editor, QStringLiteral("mnuSaveEncoding"))[3]->isChecked());
+}
+
+void tst_EditorFiles::changedFileIsAskedAboutOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("Yes reloads") << int(MsgBoxResult::Yes) << QStringLiteral("theirs, longer") << false;
+    QTest::newRow("No keeps the text") << int(MsgBoxResult::No) << QStringLiteral("mine") << true;
+}
+
+void tst_EditorFiles::changedFileIsAskedAboutOnce()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, modified);
+    const QString file = writeFile(path(QStringLiteral("c.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    writeFile(file, "theirs, longer");
+    p.ui.msgBoxAnswers << answer;
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(file));
+    QCOMPARE(editor->Text1->Text(), text);
+    QCOMPARE(p.frame.isModified(*editor), modified);
+    // The same change is not asked about again.
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+}
+
+void tst_EditorFiles::deletedFileIsToldOnce()
+{
+    const QString file = writeFile(path(QStringLiteral("d.html")), "kept");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QVERIFY(QFile::remove(file));
+    reactivate(p, editor);
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("deleted")));
+    QVERIFY(p.frame.isModified(*editor));
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("kept"));
+    // Saving writes it again, without a question.
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(fileBytes(file), QByteArray("kept"));
+}
+
+void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
+{
+    const QString file = writeFile(path(QStringLiteral("s.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    editor->Text1->setSelText(QStringLiteral("more "));
+    writeFile(file, "theirs, longer");
+    p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("changed by another program")));
+    QCOMPARE(fileBytes(file), QByteArray("theirs, longer"));
+    QVERIFY(p.frame.isModified(*editor));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(fileBytes(file), QByteArray("more mine"));
+    QVERIFY(!p.frame.isModified(*editor));
+}
+
+void tst_EditorFiles::dialogsStartInTheLastFolder()
+{
+    QDir().mkpath(path(QStringLiteral("site")));
+    const QString file = writeFile(path(QStringLiteral("site/index.html")), "x");
+    TestProgram p;
+    p.ui.fileAnswers << file << QString();
+    menuItem(p.frame, "mnuFileOpen")->trigger();
+    QCOMPARE(p.ui.fileDialogs[0].before.InitDir, QDir::currentPath());
+    menuItem(*p.editor(), "mnuFileSaveAs")->trigger();
+    QCOMPARE(p.ui.fileDialogs[1].before.InitDir, path(QStringLiteral("site")));
+}
+
+QUILLET_GUI_TEST_MAIN(tst_EditorFiles)
+#include "tst_editorfiles.moc"

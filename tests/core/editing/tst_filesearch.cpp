@@ -1,0 +1,200 @@
+#include "core/editing/FileSearch.h"
+#include "core/editing/FindInFilesJob.h"
+#include "support/QuilletProcess.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Find in Files and `quillet replace` on a small site: a UTF-8 page, a
+// Windows-1252 page, a binary file with a page's name, and a link.
+class TestFileSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void searchSmallSite();
+    void jobReportsEverything();
+    void replaceWritesOnlyChangedFilesInTheirEncoding();
+    void replaceRefusesCharactersTheEncodingLacks();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+const QByteArray kUtf8Page = "<p>Caf\xC3\xA9 footer</p>\r\n<div class=\"footer\">\r\n  \xF0\x9F\x98\x80 footer</div>\r\n";
+const QByteArray kWindows1252Page = "<p>Caf\xE9 footer</p>\n";
+const QByteArray kBinary = QByteArray("GIF89a\0\0footer", 14);
+const QByteArray kUntouched = "<p>nothing here</p>\n";
+
+qint64 modifiedNs(const QString &path)
+{
+    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+void TestFileSearch::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(m_dir->path()).mkpath(QStringLiteral("sub"));
+    writeFile(path(QStringLiteral("utf8.html")), kUtf8Page);
+    writeFile(path(QStringLiteral("sub/latin.htm")), kWindows1252Page);
+    writeFile(path(QStringLiteral("image.html")), kBinary);
+    writeFile(path(QStringLiteral("untouched.html")), kUntouched);
+    writeFile(path(QStringLiteral("notes.txt")), "footer\n");
+    QVERIFY(QFile::link(path(QStringLiteral("utf8.html")), path(QStringLiteral("link.html"))));
+    // Old enough that a rewrite would show in the time.
+    for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files)) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+}
+
+void TestFileSearch::searchSmallSite()
+{
+    const FolderListing listing = listFolder(m_dir->path(), splitFilePatterns(kDefaultFilePatterns));
+    QCOMPARE(listing.files, (QStringList{path(QStringLiteral("image.html")), path(QStringLiteral("sub/latin.htm")),
+                                         path(QStringLiteral("untouched.html")), path(QStringLiteral("utf8.html"))}));
+    QCOMPARE(listing.skippedLinks, 1);
+
+    // A non-ASCII pattern finds é in both encodings.
+    const TextSearch cafe(QStringLiteral("Café footer"), SearchOptions{.matchCase = true});
+    const FileOutcome latin = searchFile(path(QStringLiteral("sub/latin.htm")), cafe);
+    QCOMPARE(latin.encoding, TextEncoding::Windows1252);
+    QCOMPARE(latin.matchCount, 1);
+    QCOMPARE(searchFile(path(QStringLiteral("utf8.html")), cafe).matchCount, 1);
+
+    const TextSearch footer(QStringLiteral("footer"), SearchOptions{.matchCase = true});
+    const FileOutcome utf8 = searchFile(path(QStringLiteral("utf8.html")), footer);
+    QCOMPARE(utf8.status, FileOutcome::Done);
+    QCOMPARE(utf8.encoding, TextEncoding::Utf8);
+    QCOMPARE(utf8.matchCount, 3);
+    // Line, column (a character each for é and the emoji) and the line's text.
+    QList<QList<int>> places;
+    for (const FileMatch &match : utf8.matches)
+        places << QList<int>{match.line, match.column, int(match.start), int(match.length)};
+    QCOMPARE(places, (QList<QList<int>>{{1, 9, 8, 6}, {2, 13, 32, 6}, {3, 5, 47, 6}}));
+    QCOMPARE(utf8.matches[1].lineText, QStringLiteral("<div class=\"footer\">"));
+    QCOMPARE(utf8.matches[2].lineText, QStringLiteral("  😀 footer</div>"));
+
+    QCOMPARE(searchFile(path(QStringLiteral("image.html")), footer).status, FileOutcome::Binary);
+    QCOMPARE(searchFile(path(QStringLiteral("untouched.html")), footer).matchCount, 0);
+}
+
+void TestFileSearch::jobReportsEverything()
+{
+    FindInFilesJob job;
+    QSignalSpy finished(&job, &FindInFilesJob::finished);
+    QList<FileOutcome> outcomes;
+    connect(&job, &FindInFilesJob::outcomes, this, [&outcomes](const QList<FileOutcome> &batch) { outcomes += batch; });
+    job.startSearch(TextSearch(QStringLiteral("FOOTER"), SearchOptions()), m_dir->path(),
+                    splitFilePatterns(kDefaultFilePatterns));
+    QVERIFY(finished.wait());
+    const auto summary = finished.first().first().value<FindInFilesSummary>();
+    QCOMPARE(summary.files, 3);
+    QCOMPARE(summary.filesWithMatches, 2);
+    QCOMPARE(summary.matches, 4);
+    QCOMPARE(summary.binary, 1);
+    QCOMPARE(summary.links, 1);
+    QCOMPARE(summary.cancelled, false);
+    QCOMPARE(outcomes.size(), 2);
+}
+
+void TestFileSearch::replaceWritesOnlyChangedFilesInTheirEncoding()
+{
+    const qint64 untouchedTime = modifiedNs(path(QStringLiteral("untouched.html")));
+    const TextSearch search(QStringLiteral("caf(é)"), SearchOptions{.regularExpression = true});
+    const ReplacementTemplate replacement(QStringLiteral("bistro$1"), true);
+    for (const QString &name : {QStringLiteral("utf8.html"), QStringLiteral("sub/latin.htm"),
+                                QStringLiteral("untouched.html")})
+        replaceInFile(path(name), search, replacement, true);
+
+    QCOMPARE(fileBytes(path(QStringLiteral("sub/latin.htm"))), QByteArray("<p>bistro\xE9 footer</p>\n"));
+    QCOMPARE(fileBytes(path(QStringLiteral("utf8.html"))), QByteArray(kUtf8Page).replace("Caf", "bistro"));
+    QCOMPARE(modifiedNs(path(QStringLiteral("untouched.html"))), untouchedTime);
+    // Through the link, the file it leads to was written and the link stays.
+    QVERIFY(QFileInfo(path(QStringLiteral("link.html"))).isSymLink());
+}
+
+void TestFileSearch::replaceRefusesCharactersTheEncodingLacks()
+{
+    const QString latin = path(QStringLiteral("sub/latin.htm"));
+    const FileOutcome outcome = replaceInFile(latin, TextSearch(QStringLiteral("footer"), SearchOptions()),
+                                              ReplacementTemplate(QStringLiteral("→"), false), true);
+    QCOMPARE(outcome.status, FileOutcome::Failed);
+    QCOMPARE(outcome.error, QStringLiteral("Windows-1252 cannot hold the character U+2192 that the replacement "
+                                           "brings; the file was left as it was."));
+    QCOMPARE(fileBytes(latin), kWindows1252Page);
+}
+
+void TestFileSearch::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // before the files
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("utf8Page");
+
+    QTest::newRow("plain") << QStringList{QStringLiteral("footer"), QStringLiteral("foot")} << 0
+                           << QByteArray("DIR/sub/latin.htm: 1 replacement\nDIR/utf8.html: 3 replacements\n")
+                           << QByteArray("quillet replace: DIR/image.html: skipped, a binary file\n")
+                           << QByteArray(kUtf8Page).replace("footer", "foot");
+    QTest::newRow("regex, case ignored")
+        << QStringList{QStringLiteral("--regex"), QStringLiteral("--ignore-case"), QStringLiteral("^<DIV (\\w+)"),
+                       QStringLiteral("<section $1")}
+        << 0 << QByteArray("DIR/utf8.html: 1 replacement\n")
+        << QByteArray("quillet replace: DIR/image.html: skipped, a binary file\n")
+        << QByteArray(kUtf8Page).replace("<div class", "<section class");
+    QTest::newRow("dry run writes nothing") << QStringList{QStringLiteral("--dry-run"), QStringLiteral("div"),
+                                                           QStringLiteral("span")}
+                                            << 0 << QByteArray("DIR/utf8.html: 2 replacements\n")
+                                            << QByteArray("quillet replace: DIR/image.html: skipped, a binary file\n")
+                                            << kUtf8Page;
+    QTest::newRow("nothing matched") << QStringList{QStringLiteral("absent"), QStringLiteral("x")} << 1 << QByteArray()
+                                     << QByteArray("quillet replace: DIR/image.html: skipped, a binary file\n")
+                                     << kUtf8Page;
+    QTest::newRow("invalid expression")
+        << QStringList{QStringLiteral("--regex"), QStringLiteral("foot(er"), QStringLiteral("x")} << 2 << QByteArray()
+        << QByteArray("quillet replace: The regular expression \"foot(er\" is not valid: missing closing "
+                      "parenthesis at offset 7.\n")
+        << kUtf8Page;
+    QTest::newRow("bad usage") << QStringList{QStringLiteral("--sideways")} << 2 << QByteArray()
+                               << QByteArray("quillet replace: unknown option \"--sideways\"; see quillet --help\n")
+                               << kUtf8Page;
+}
+
+void TestFileSearch::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, utf8Page);
+
+    const qint64 untouchedTime = modifiedNs(path(QStringLiteral("untouched.html")));
+    const QStringList files = {path(QStringLiteral("image.html")), path(QStringLiteral("sub/latin.htm")),
+                               path(QStringLiteral("untouched.html")), path(QStringLiteral("utf8.html"))};
+    const QuilletRun run = runQuillet(QStringLiteral("replace"), arguments + files);
+    const QByteArray dir = m_dir->path().toLocal8Bit();
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray(out).replace("DIR", dir));
+    QCOMPARE(run.err, QByteArray(err).replace("DIR", dir));
+    QCOMPARE(fileBytes(path(QStringLiteral("utf8.html"))), utf8Page);
+    QCOMPARE(modifiedNs(path(QStringLiteral("untouched.html"))), untouchedTime);
+}
+
+QTEST_GUILESS_MAIN(TestFileSearch)
+#include "tst_filesearch.moc"

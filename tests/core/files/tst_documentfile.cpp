@@ -1,0 +1,214 @@
+#include "core/files/DocumentFile.h"
+#include "core/files/DocumentLimits.h"
+#include "core/files/DocumentOpen.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+} // namespace
+
+class tst_DocumentFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedWriteKeepsTheTarget_data();
+    void failedWriteKeepsTheTarget();
+    void permissions();
+    void savesKeepWhatAFileIs();
+    void longestLine_data();
+    void longestLine();
+    void sizeLimits_data();
+    void sizeLimits();
+    void contentDecidesWhatAFileNeeds();
+    void readDocumentFailures_data();
+    void readDocumentFailures();
+    void readDocumentDecodes();
+};
+
+void tst_DocumentFile::failedWriteKeepsTheTarget_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Below Qt's write buffer the last block is written only when the file
+    // is committed; above it, while writing.
+    QTest::newRow("a few bytes") << QByteArray("new text");
+    QTest::newRow("100 KB") << QByteArray(100 * 1024, 'n');
+}
+
+void tst_DocumentFile::failedWriteKeepsTheTarget()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString target = writeFile(dir.filePath(QStringLiteral("page.html")), "old");
+    WriteResult result;
+    {
+        FileSizeLimit limit(4);
+        result = writeFileAtomically(target, bytes);
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("File too large"));
+    QCOMPARE(fileBytes(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+}
+
+void tst_DocumentFile::permissions()
+{
+    QTemporaryDir dir;
+    const QString kept = writeFile(dir.filePath(QStringLiteral("kept")), "old");
+    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(writeFileAtomically(kept, "new").ok);
+    QCOMPARE(modeOf(kept), mode_t(0640));
+
+    // Asked-for bits win over the target's and over the default of a new file.
+    const QString given = writeFile(dir.filePath(QStringLiteral("given")), "old");
+    QVERIFY(writeFileAtomically(given, "new", QFile::ReadOwner | QFile::WriteOwner).ok);
+    QCOMPARE(modeOf(given), mode_t(0600));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    QVERIFY(writeFileAtomically(fresh, "new", QFile::ReadOwner | QFile::WriteOwner).ok);
+    QCOMPARE(modeOf(fresh), mode_t(0600));
+    QCOMPARE(fileBytes(fresh), QByteArray("new"));
+}
+
+void tst_DocumentFile::savesKeepWhatAFileIs()
+{
+    QTemporaryDir dir;
+    const QString target = writeFile(dir.filePath(QStringLiteral("target.html")), "old");
+    const QString link = dir.filePath(QStringLiteral("link.html"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(writeFileAtomically(link, "through the link").ok);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileBytes(target), QByteArray("through the link"));
+
+    // Every name of a file with hard links sees the new text.
+    const QString second = dir.filePath(QStringLiteral("second.html"));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    QVERIFY(writeFileAtomically(second, "both names").ok);
+    QCOMPARE(fileBytes(target), QByteArray("both names"));
+
+    if (geteuid() != 0)
+        QSKIP("giving a file away needs root");
+    const QString owned = writeFile(dir.filePath(QStringLiteral("owned.html")), "old");
+    QCOMPARE(chown(QFile::encodeName(owned).constData(), 4321, 4322), 0);
+    QVERIFY(writeFileAtomically(owned, "new").ok);
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(owned).constData(), &status), 0);
+    QCOMPARE(status.st_uid, uid_t(4321));
+    QCOMPARE(status.st_gid, gid_t(4322));
+}
+
+void tst_DocumentFile::sizeLimits_data()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("fits") << 100 * MB << 4096 * MB << QString();
+    QTest::newRow("memory unknown") << 100 * MB << qint64(-1) << QString();
+    QTest::newRow("more than an editor can address") << qint64(INT_MAX) + 1 << qint64(-1)
+                                                     << QStringLiteral("an editor holds at most 2047 MB");
+    QTest::newRow("3 GiB, plenty of memory") << 3072 * MB << 1024 * 1024 * MB
+                                             << QStringLiteral("an editor holds at most 2047 MB");
+    QTest::newRow("more than memory") << 1024 * MB << 4096 * MB
+                                      << QStringLiteral("it needs about 6144 MB of memory, and 4096 MB are free");
+}
+
+void tst_DocumentFile::sizeLimits()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, memory);
+    QFETCH(QString, refusal);
+    const QString message = documentTooLarge(QStringLiteral("/f.html"), documentNeedsForSize(fileSize, false), memory);
+    if (refusal.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.startsWith(QStringLiteral("The file /f.html is too large to open: ")), qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+    }
+}
+
+void tst_DocumentFile::contentDecidesWhatAFileNeeds()
+{
+    // "€" is three UTF-8 bytes, "ü" two, "a" one.
+    QCOMPARE(documentNeedsForText(4, u"aaaa").textBytes, 4);
+    QCOMPARE(documentNeedsForText(3, u"\u20ac\u00fca").textBytes, 6);
+    QCOMPARE(documentNeedsForText(3, u"\u20ac\u00fca").memoryBytes, 3 + 2 * 3 + 3 * 6);
+    // A character beyond the BMP is four, and two UTF-16 units.
+    QCOMPARE(documentNeedsForText(4, u"\U0001F600").textBytes, 4);
+    // Judged by size alone the file would fit; its content does not.
+    const QString euros(1000, QChar(0x20ac));
+    const qint64 memory = documentNeedsForSize(euros.size(), false).memoryBytes;
+    QCOMPARE(documentTooLarge(QStringLiteral("e"), documentNeedsForSize(euros.size(), false), memory), QString());
+    QVERIFY(!documentTooLarge(QStringLiteral("e"), documentNeedsForText(euros.size(), euros), memory).isEmpty());
+}
+
+void tst_DocumentFile::readDocumentFailures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QStringLiteral("/no/such/page.html") << int(DocumentText::CannotOpen)
+                             << QStringLiteral("Can't open file: /no/such/page.html");
+    QTest::newRow("folder") << QStringLiteral("/tmp") << int(DocumentText::CannotOpen)
+                            << QStringLiteral("Can't open file: /tmp");
+    // Opens, then fails on the first read: no half text is handed out.
+    QTest::newRow("failing read") << QStringLiteral("/proc/self/mem") << int(DocumentText::CannotRead)
+                                  << QStringLiteral("Can't read file /proc/self/mem: ");
+}
+
+void tst_DocumentFile::readDocumentFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    const DocumentText document = readDocument(path);
+    QVERIFY(!document.ok());
+    QCOMPARE(int(document.failure), failure);
+    QVERIFY2(document.message.startsWith(message), qPrintable(document.message));
+    QVERIFY(document.text.isEmpty());
+}
+
+void tst_DocumentFile::readDocumentDecodes()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("p.html")), "M\xfcller\r\n\x80");
+    const DocumentText document = readDocument(path);
+    QVERIFY(document.ok());
+    QCOMPARE(document.text, QStringLiteral("M\u00fcller\r\n\u20ac"));
+}
+
+void tst_DocumentFile::longestLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("longest");
+    QTest::newRow("empty") << QString() << qsizetype(0);
+    QTest::newRow("no line end") << QStringLiteral("abcd") << qsizetype(4);
+    QTest::newRow("CR LF, CR and LF end lines") << QStringLiteral("a\r\nbb\rccc\n") << qsizetype(3);
+    QTest::newRow("the last line is longest") << QStringLiteral("a\nbcd") << qsizetype(3);
+    QTest::newRow("only line ends") << QStringLiteral("\r\n\n") << qsizetype(0);
+}
+
+void tst_DocumentFile::longestLine()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, longest);
+    QCOMPARE(::longestLine(text), longest);
+}
+
+QTEST_GUILESS_MAIN(tst_DocumentFile)
+#include "tst_documentfile.moc"

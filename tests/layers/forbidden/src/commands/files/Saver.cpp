@@ -1,0 +1,1 @@
+#include "frame/frmNotePad.h"
