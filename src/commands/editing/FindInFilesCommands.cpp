@@ -3,10 +3,7 @@
 #include "commands/editing/FindInFilesRun.h"
 #include "commands/editing/FindResultsDock.h"
 #include "commands/editing/frmFindInFiles.h"
-#include "commands/files/FileCommands.h"
-#include "commands/files/RecentFileMenus.h"
 #include "core/editing/TextReplace.h"
-#include "core/files/SameFile.h"
 #include "host/Editor.h"
 #include "host/Host.h"
 #include "textbox/TextBox.h"
@@ -61,30 +58,4 @@ void FindInFilesCommand(Host &host, Editor &editor)
     FindInFilesRun &run = FindInFilesRunOf(host);
     host.showDock(run.dock());
     run.run(request, search, replacement);
-}
-
-void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
-{
-    const QString wanted = sameFileKey(path);
-    Editor *editor = nullptr;
-    for (Editor *open : host.openEditors()) {
-        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
-            editor = open;
-            break;
-        }
-    }
-    if (editor) {
-        host.activateEditor(editor);
-    } else {
-        editor = LoadFileIntoNewEditor(host, path);
-        if (!editor)
-            return;
-        RememberRecentFile(host, path);
-        host.showHiddenEditImages();
-    }
-    TextBox *box = editor->Text1;
-    box->setSelStart(int(start));
-    box->setSelLength(int(length));
-    box->ensureCursorVisible();
-    box->setFocus();
 }

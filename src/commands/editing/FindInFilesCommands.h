@@ -15,7 +15,3 @@ FindInFilesRun &FindInFilesRunOf(Host &host);
 // the search (and the replacement) in the Find Results dock. The folder
 // starts as the editor's document's folder; the find text as its selection.
 void FindInFilesCommand(Host &host, Editor &editor);
-
-// Shows a file of the results with [start, start + length) selected: in
-// the editor that has it open, else opened as the recent files are.
-void OpenFindResult(Host &host, const QString &path, qsizetype start, qsizetype length);

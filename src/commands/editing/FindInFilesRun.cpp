@@ -1,12 +1,13 @@
 #include "commands/editing/FindInFilesRun.h"
 
-#include "commands/editing/FindInFilesCommands.h"
 #include "commands/editing/FindResultsDock.h"
 #include "commands/editing/FindResultsModel.h"
 #include "commands/files/FileCommands.h"
+#include "commands/files/RecentFileMenus.h"
 #include "core/files/SameFile.h"
 #include "host/Editor.h"
 #include "host/Host.h"
+#include "textbox/TextBox.h"
 #include "ui/UiServices.h"
 
 #include <QLabel>
@@ -27,6 +28,34 @@ QString skippedText(const FindInFilesSummary &summary)
     if (summary.failed > 0)
         parts << countOf(summary.failed, QStringLiteral("unreadable file"), QStringLiteral("unreadable files"));
     return parts.isEmpty() ? QString() : QStringLiteral("; skipped ") + parts.join(QStringLiteral(", "));
+}
+
+// Shows a file of the results with [start, start + length) selected: in
+// the editor that has it open, else opened as the recent files are.
+void openFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
+{
+    const QString wanted = sameFileKey(path);
+    Editor *editor = nullptr;
+    for (Editor *open : host.openEditors()) {
+        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
+            editor = open;
+            break;
+        }
+    }
+    if (editor) {
+        host.activateEditor(editor);
+    } else {
+        editor = LoadFileIntoNewEditor(host, path);
+        if (!editor)
+            return;
+        RememberRecentFile(host, path);
+        host.showHiddenEditImages();
+    }
+    TextBox *box = editor->Text1;
+    box->setSelStart(int(start));
+    box->setSelLength(int(length));
+    box->ensureCursorVisible();
+    box->setFocus();
 }
 
 } // namespace
@@ -164,5 +193,5 @@ void FindInFilesRun::openResult(int row)
 {
     const FindResultsModel::Row &result = m_dock.model()->row(row);
     const bool match = result.match.line > 0;
-    OpenFindResult(m_host, result.path, match ? result.match.start : 0, match ? result.match.length : 0);
+    openFindResult(m_host, result.path, match ? result.match.start : 0, match ? result.match.length : 0);
 }
