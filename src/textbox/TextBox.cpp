@@ -101,16 +101,19 @@ TextBox::TextBox(QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    new TextBoxAccessibleEvents(this);
     SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int length) { noteModification(position, type, length); });
     connect(this, &QsciScintilla::cursorPositionChanged, this, &TextBox::caretMoved);
-    // After each change and caret move, once Scintilla has settled.
+    // After each change and caret move, once Scintilla has settled; the
+    // last change is reported before anything reads the caret.
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION))
-            updateViewMarks();
+        if (!(updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)))
+            return;
+        settleModification();
+        updateViewMarks();
     });
+    new TextBoxAccessibleEvents(this);
     updateLineNumberWidth();
 }
 
@@ -121,34 +124,36 @@ char TextBox::byteAt(long position) const
     return char(SendScintilla(SCI_GETCHARAT, position));
 }
 
-const LineEndCounts &TextBox::lineEnds() const
+const LineEndCounts &TextBox::lineEnds()
 {
-    countPendingInsertion();
+    settleModification();
     return m_lineEnds;
 }
 
-// An insertion is announced before its bytes are in the text; they are
-// counted once they are, at the next edit or when the counts are asked for.
-void TextBox::countPendingInsertion() const
+void TextBox::settleModification()
 {
-    if (m_pendingInsertion.length == 0)
+    if (!m_pending)
         return;
-    const auto [position, length] = m_pendingInsertion;
-    m_pendingInsertion = {};
-    m_lineEnds.insert(byteAt(position - 1), rangeBytes(position, length), byteAt(position + length));
+    const Modification change = *std::exchange(m_pending, std::nullopt);
+    const long at = change.position;
+    if (change.inserted > 0)
+        m_lineEnds.insert(byteAt(at - 1), rangeBytes(at, change.inserted), byteAt(at + change.inserted));
+    else
+        m_lineEnds.remove(byteAt(at - 1), change.removed, byteAt(at));
+    emit modified(change);
 }
 
 void TextBox::noteModification(int position, int type, int length)
 {
     if (!(type & kChangeEvents))
         return;
-    countPendingInsertion();
-    if (type & SC_MOD_BEFOREINSERT) {
-        m_pendingInsertion = {position, length};
-    } else {
-        // The text is still as it was before the deletion.
-        m_lineEnds.remove(byteAt(position - 1), rangeBytes(position, length), byteAt(position + length));
-    }
+    settleModification();
+    // An insertion's bytes are read once they are in; a deletion's while
+    // they are still there.
+    if (type & SC_MOD_BEFOREINSERT)
+        m_pending = Modification{position, length, {}};
+    else
+        m_pending = Modification{position, 0, rangeBytes(position, length).toByteArray()};
     m_changePending = true;
     // A change made from outside our edits and events (a direct Scintilla
     // call) is reported as soon as control is back in the event loop.
@@ -170,7 +175,7 @@ void TextBox::reportChange()
     if (!m_changePending)
         return;
     m_changePending = false;
-    countPendingInsertion();
+    settleModification();
     updateLineNumberWidth();
     updateEnterLineEnd();
     if (std::exchange(m_loading, false))

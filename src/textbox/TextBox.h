@@ -5,6 +5,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <optional>
+
 // The editor's text box. Its text is the document exactly: CR LF, lone LF
 // and lone CR are kept. Positions are 0-based UTF-16 indexes of that text,
 // so CR LF counts 2. `changed` is emitted on every change, typed or set.
@@ -52,7 +54,7 @@ public:
     int caretLine() const;
     int caretColumn() const;
     // The kinds of line end the text holds, kept up to date with each edit.
-    const LineEndCounts &lineEnds() const;
+    const LineEndCounts &lineEnds();
 
     // Undo and redo report their change like any other edit.
     void undo() override;
@@ -72,7 +74,19 @@ public:
     // pointer would move it to the end, copying all that follows the caret.
     QByteArrayView rangeBytes(long position, long length) const;
 
+    // One change Scintilla made to the text, reported once it is made: at
+    // byte `position`, `inserted` bytes now stand, or `removed` stood.
+    struct Modification
+    {
+        long position = 0;
+        long inserted = 0;
+        QByteArray removed;
+    };
+
 signals:
+    // After each single change Scintilla makes, before the edit as a whole
+    // is reported: what the line-end counts and the accessible events follow.
+    void modified(const TextBox::Modification &modification);
     // After the text has changed: once per edit, key or other event.
     void changed();
     // After loadText has put a document's text in, in place of `changed`.
@@ -89,7 +103,8 @@ private:
     void replaceBytes(long from, long to, const QByteArray &utf8);
     QString bytesBetween(long from, long to) const;
     void noteModification(int position, int type, int length);
-    void countPendingInsertion() const;
+    // Reports the change Scintilla announced last, now that it is made.
+    void settleModification();
     void reportChange();
     char byteAt(long position) const;
     void updateLineNumberWidth();
@@ -105,13 +120,9 @@ private:
     int m_lineNumberDigits = 0;
     bool m_tagMarked = false;
     bool m_braceMarked = false;
-    mutable LineEndCounts m_lineEnds;
-    struct Insertion
-    {
-        long position = 0;
-        long length = 0;
-    };
-    mutable Insertion m_pendingInsertion;
+    LineEndCounts m_lineEnds;
+    // Scintilla announces each change before making it.
+    std::optional<Modification> m_pending;
     int m_changeScopes = 0;
     bool m_changePending = false;
     bool m_loading = false;

@@ -294,12 +294,10 @@ TextBoxAccessibleEvents::TextBoxAccessibleEvents(TextBox *box, Sink sink)
     , m_box(box)
     , m_sink(std::move(sink))
 {
-    connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int length) { noteModification(position, type, length); });
-    // After the outermost edit or event, and after each repaint or idle
-    // moment in which Scintilla settles the caret.
-    connect(box, &TextBox::changed, this, &TextBoxAccessibleEvents::reportPendingChange);
-    connect(box, &TextBox::loaded, this, &TextBoxAccessibleEvents::reportPendingChange);
+    // Each change once it is made, and the caret after each repaint or idle
+    // moment in which Scintilla settles it (the box reports its last change
+    // first).
+    connect(box, &TextBox::modified, this, &TextBoxAccessibleEvents::reportChange);
     connect(box, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (QsciScintillaBase::SC_UPDATE_CONTENT | QsciScintillaBase::SC_UPDATE_SELECTION))
             reportCaret();
@@ -331,36 +329,22 @@ QString TextBoxAccessibleEvents::bytesAt(long position, long length) const
     return QString::fromUtf8(m_box->rangeBytes(position, length));
 }
 
-void TextBoxAccessibleEvents::noteModification(long position, int type, long length)
+void TextBoxAccessibleEvents::reportChange(const TextBox::Modification &change)
 {
-    if (!(type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
-        return;
-    reportPendingChange();
     if (!listening())
         return;
-    if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
-        m_pending = Change{true, position, length, 0, {}};
-    else // the text to go is still there
-        m_pending = Change{false, position, length, offsetOf(position), bytesAt(position, length)};
-}
-
-void TextBoxAccessibleEvents::reportPendingChange()
-{
-    if (!m_pending)
-        return;
-    const Change change = *std::exchange(m_pending, std::nullopt);
-    if (change.insertion) {
-        QAccessibleTextInsertEvent event(m_box, offsetOf(change.position), bytesAt(change.position, change.length));
+    if (change.inserted > 0) {
+        QAccessibleTextInsertEvent event(m_box, offsetOf(change.position), bytesAt(change.position, change.inserted));
         deliver(&event);
     } else {
-        QAccessibleTextRemoveEvent event(m_box, change.offset, change.removed);
+        // The text before the deletion is as it was, so is its offset.
+        QAccessibleTextRemoveEvent event(m_box, offsetOf(change.position), QString::fromUtf8(change.removed));
         deliver(&event);
     }
 }
 
 void TextBoxAccessibleEvents::reportCaret()
 {
-    reportPendingChange();
     if (!listening())
         return;
     const long caretPosition = m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);

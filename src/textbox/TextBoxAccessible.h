@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textbox/TextBox.h"
+
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
@@ -7,10 +9,7 @@
 #include <QObject>
 
 #include <functional>
-#include <optional>
 #include <utility>
-
-class TextBox;
 
 // What assistive technologies see of a text box: its text, caret and
 // selection in UTF-16 offsets, the same positions the text box uses.
@@ -82,24 +81,13 @@ public:
 private:
     bool listening() const;
     void deliver(QAccessibleEvent *event) const;
-    void noteModification(long position, int type, long length);
-    void reportPendingChange();
+    void reportChange(const TextBox::Modification &change);
     void reportCaret();
     int offsetOf(long position) const;
     QString bytesAt(long position, long length) const;
 
     TextBox *m_box;
     Sink m_sink;
-    // Scintilla announces a change before making it; it is reported once made.
-    struct Change
-    {
-        bool insertion = false;
-        long position = 0;
-        long length = 0;
-        int offset = 0;
-        QString removed;
-    };
-    std::optional<Change> m_pending;
     int m_caret = -1;
     std::pair<int, int> m_selection;
 };
