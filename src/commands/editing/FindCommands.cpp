@@ -33,6 +33,7 @@ void FindCommand(Host &host, Editor &editor)
 
     // A fresh dialog each time: it is gone once it closes.
     frmFind dialog(host);
+    QObject::connect(&dialog, &frmFind::findRequested, &dialog, [&host] { FindNextMatch(host); });
     dialog.Text1->setText(selected.isEmpty() ? state.gSearchText : selected);
     state.gNewSearch = true;
     if (state.gSearchMatchCase != 0)

@@ -117,7 +117,14 @@ frmReplace &ReplaceDialog(Host &host)
     QWidget *frame = host.frameWindow();
     if (auto *dialog = frame->findChild<frmReplace *>(QString(), Qt::FindDirectChildrenOnly))
         return *dialog;
-    return *new frmReplace(host);
+    auto *dialog = new frmReplace(host);
+    QObject::connect(dialog, &frmReplace::findNextRequested, dialog,
+                     [&host](const ReplaceRequest &request) { ReplaceFindNext(host, request); });
+    QObject::connect(dialog, &frmReplace::replaceRequested, dialog,
+                     [&host](const ReplaceRequest &request) { ReplaceCurrent(host, request); });
+    QObject::connect(dialog, &frmReplace::replaceAllRequested, dialog,
+                     [&host](const ReplaceRequest &request) { ReplaceAllInEditor(host, request); });
+    return *dialog;
 }
 
 void ReplaceCommand(Host &host, Editor &editor)

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "core/editing/TextSearch.h"
+#include "commands/editing/frmReplace.h"
 
 #include <QString>
 
 class Host;
 class Editor;
-class frmReplace;
 
-// What the Replace dialog asks for.
-struct ReplaceRequest : SearchRequest
-{
-    bool inSelection = false; // Replace All only
-};
 
 // The Replace dialog's buttons, acting on the frame's active editor. An
 // invalid expression or a replacement naming a group the expression lacks

@@ -1,7 +1,6 @@
 #include "commands/editing/frmFind.h"
 #include "ui/DesignFont.h"
 
-#include "commands/editing/FindCommands.h"
 #include "host/Host.h"
 #include "ui/Twips.h"
 
@@ -85,7 +84,7 @@ void frmFind::Text1Change(const QString &text)
 void frmFind::cmdFindClick()
 {
     m_host.findState().gSearchText = Text1->text();
-    FindNextMatch(m_host);
+    emit findRequested();
 }
 
 void frmFind::cmdcancelClick()

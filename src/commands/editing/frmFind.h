@@ -32,6 +32,10 @@ public:
     QGroupBox *Frame1 = nullptr;
     QList<QRadioButton *> optDirection; // 0 up, 1 down
 
+signals:
+    // Find was pressed; the text to find is in the find state.
+    void findRequested();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -12,7 +12,6 @@
 
 frmReplace::frmReplace(Host &host)
     : SearchDialog(host.frameWindow(), QStringLiteral("With a regular expression, \\1 or $1 inserts a group"))
-    , m_host(host)
 {
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Replace"));
@@ -50,9 +49,9 @@ frmReplace::frmReplace(Host &host)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(txtFind, &QLineEdit::textChanged, this, &frmReplace::updateButtons);
-    connect(cmdFindNext, &QPushButton::clicked, this, [this] { ReplaceFindNext(m_host, request()); });
-    connect(cmdReplace, &QPushButton::clicked, this, [this] { ReplaceCurrent(m_host, request()); });
-    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] { ReplaceAllInEditor(m_host, request()); });
+    connect(cmdFindNext, &QPushButton::clicked, this, [this] { emit findNextRequested(request()); });
+    connect(cmdReplace, &QPushButton::clicked, this, [this] { emit replaceRequested(request()); });
+    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] { emit replaceAllRequested(request()); });
     // Hidden, not destroyed: the texts and options last for the run.
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::hide);
     updateButtons();

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "commands/editing/ReplaceCommands.h"
 #include "commands/editing/SearchDialog.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class Host;
+
+// What the Replace dialog asks for.
+struct ReplaceRequest : SearchRequest
+{
+    bool inSelection = false; // Replace All only
+};
 
 // The Replace dialog: modeless, one for the run. It hides when closed, so
 // its texts and options last for the run. Its buttons act on the frame's
@@ -29,8 +34,11 @@ public:
     QPushButton *cmdReplaceAll = nullptr;
     QPushButton *cmdClose = nullptr;
 
+signals:
+    void findNextRequested(const ReplaceRequest &request);
+    void replaceRequested(const ReplaceRequest &request);
+    void replaceAllRequested(const ReplaceRequest &request);
+
 private:
     void updateButtons();
-
-    Host &m_host;
 };

@@ -1,6 +1,7 @@
 #include "commands/files/FileCommands.h"
 
 #include "commands/files/RecentFileMenus.h"
+#include "commands/files/SettingsNotice.h"
 #include "core/files/CaptionRule.h"
 #include "core/files/DocumentFile.h"
 #include "core/files/DocumentLanguage.h"
@@ -343,15 +344,8 @@ void CheckOutsideChange(Host &host, Editor &editor)
     loadDocument(host, editor, editor.FilePath, document);
 }
 
-void TellSettingsNotStored(const SettingsStore &store)
+void OpenRecentFile(Host &host, const QString &path)
 {
-    // Every open and every dialog would ask again; once is enough.
-    static bool told = false;
-    if (told)
-        return;
-    told = true;
-    ui().MsgBox(QStringLiteral("The settings cannot be stored in %1: %2.\r\nThe recent-file list and other "
-                               "choices are not remembered until this is mended.")
-                    .arg(store.fileName(), store.lastError()),
-                MsgBoxStyle::Exclamation);
+    LoadFileIntoNewEditor(host, path);
+    RefreshRecentFileMenus(host);
 }

@@ -73,6 +73,5 @@ void ViewInBrowser(Host &host, Editor &editor);
 // one leaves the text marked modified.
 void CheckOutsideChange(Host &host, Editor &editor);
 
-// Tells the user, once in a run, that `store` could not keep a setting
-// (a full disk, a read-only folder), so choices are not remembered.
-void TellSettingsNotStored(const SettingsStore &store);
+// A recent-file item was chosen: opens its file (at any size) and refreshes.
+void OpenRecentFile(Host &host, const QString &path);

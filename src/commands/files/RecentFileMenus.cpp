@@ -1,6 +1,6 @@
 #include "commands/files/RecentFileMenus.h"
 
-#include "commands/files/FileCommands.h"
+#include "commands/files/SettingsNotice.h"
 #include "core/files/RecentFileList.h"
 #include "core/files/SettingsStore.h"
 #include "host/CommandHelpers.h"
@@ -67,10 +67,4 @@ void RefreshRecentFileMenus(Host &host)
         if (Editor *editor = host.existingEditor(slot))
             showEntries(recentItems(editor->editorWindow()), pairs);
     }
-}
-
-void OpenRecentFile(Host &host, const QString &path)
-{
-    LoadFileIntoNewEditor(host, path);
-    RefreshRecentFileMenus(host);
 }

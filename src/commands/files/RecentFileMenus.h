@@ -13,6 +13,3 @@ bool IsRecentFile(Host &host, const QString &path);
 
 // Shows the stored list in the File menu of the frame and of every open editor.
 void RefreshRecentFileMenus(Host &host);
-
-// A recent-file item was chosen: opens its file (at any size) and refreshes.
-void OpenRecentFile(Host &host, const QString &path);

@@ -1,6 +1,6 @@
 #include "commands/view/ViewCommands.h"
 
-#include "commands/files/FileCommands.h"
+#include "commands/files/SettingsNotice.h"
 #include "core/files/SettingsStore.h"
 #include "host/Editor.h"
 #include "host/Host.h"
@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 
 namespace {
 

@@ -12,13 +12,20 @@
 #include "ui/UiServices.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 void ShowXmlDiffer(Host &host)
 {
     QWidget *frame = host.frameWindow();
     auto *dialog = frame->findChild<frmXMLDiffer *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog)
+    if (!dialog) {
         dialog = new frmXMLDiffer(host);
+        QObject::connect(dialog, &frmXMLDiffer::pickRequested, dialog,
+                         [&host, dialog](int n) { PickXmlFile(host, *dialog, n); });
+        QObject::connect(dialog, &frmXMLDiffer::compareRequested, dialog, [&host, dialog] {
+            CompareNodeExistence(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text());
+        });
+    }
     showWithoutFocus(*dialog);
 }
 

@@ -1,7 +1,6 @@
 #include "commands/xmldiff/frmXMLDiffer.h"
 #include "ui/DesignFont.h"
 
-#include "commands/xmldiff/XMLDiffer.h"
 #include "host/Host.h"
 #include "ui/Twips.h"
 
@@ -32,7 +31,6 @@ bool isExistingFile(const QString &path)
 frmXMLDiffer::frmXMLDiffer(Host &host)
     : QWidget(host.frameWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_host(host)
 {
     setObjectName(QStringLiteral("frmXMLDiffer"));
     setWindowTitle(QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
@@ -55,11 +53,9 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     Command3->setEnabled(false);
     fitDesignToCaptions(*this, 7515, 2445);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 1); });
-    connect(Command2, &QPushButton::clicked, this, [this] { PickXmlFile(m_host, *this, 2); });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        CompareNodeExistence(m_host, frmXMLFileA->text(), frmXMLFileB->text(), Text1->text());
-    });
+    connect(Command1, &QPushButton::clicked, this, [this] { emit pickRequested(1); });
+    connect(Command2, &QPushButton::clicked, this, [this] { emit pickRequested(2); });
+    connect(Command3, &QPushButton::clicked, this, &frmXMLDiffer::compareRequested);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &frmXMLDiffer::updateCompareButton);
 }
 

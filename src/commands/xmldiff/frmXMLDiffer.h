@@ -35,10 +35,15 @@ public:
     // of a chosen file changes.
     void updateCompareButton();
 
+signals:
+    // "Set XML File 1" (n = 1) or "2" was pressed.
+    void pickRequested(int n);
+    // "Compare Existence of Nodes" was pressed.
+    void compareRequested();
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    Host &m_host;
     QFileSystemWatcher m_watcher;
 };
