@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillet builds, tests and runs with.
-# Quick when everything is present already.
+# Installs the Debian packages Quillet builds, tests and runs with; with
+# "package", only those that building the Debian package needs
+# (scripts/make-package.sh). Quick when everything is present already.
+#
+# Usage: scripts/install-deps.sh [package]
 set -euo pipefail
 
-packages=(
+# Building the program and its package: the compiler and build tools, the
+# libraries' headers, dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), file
+# (CPack finds the binaries to compute the dependencies of with it), and
+# lintian, which checks the package.
+package=(
   g++ cmake ninja-build
-  qt6-base-dev libqscintilla2-qt6-dev libgl-dev
-  libxml2-dev libxml2-utils libbenchmark-dev libx11-dev libxdamage-dev
+  qt6-base-dev libqscintilla2-qt6-dev libgl-dev libxml2-dev
+  dpkg-dev file lintian
+)
+
+# Everything else the tests, benchmarks and fuzzers use.
+more=(
+  libxml2-utils libbenchmark-dev libx11-dev libxdamage-dev
   xvfb xauth imagemagick fonts-dejavu-core
-  # installing and packaging: validators, the manual page, CPack's DEB generator
-  desktop-file-utils appstream man-db dpkg-dev file lintian
+  # the installed tree's validators and the manual page
+  desktop-file-utils appstream man-db
   # Convert's markup options are tested against real parsers (parse5, acorn)
   # on real pages and scripts (Apache's and Git's HTML manuals, jQuery), and
   # benchmarked against tidy
@@ -21,6 +33,12 @@ packages=(
   # session bus of its own, with a key typed through XTest
   at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon xdotool
 )
+
+case "${1:-}" in
+  "") packages=("${package[@]}" "${more[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  *) echo "usage: $0 [package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

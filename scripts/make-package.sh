@@ -2,14 +2,17 @@
 # Builds the Debian package dist/quillet_<version>_<arch>.deb and checks it
 # with lintian (when installed; errors fail, warnings are shown).
 #
-#   scripts/make-package.sh              builds build-deb/ in Release with
-#                                        Debian's hardening flags, then packs it
+#   scripts/make-package.sh              installs what building the package
+#                                        needs, builds build-deb/ in Release
+#                                        with Debian's hardening flags, then
+#                                        packs it
 #   scripts/make-package.sh BUILD [OUT]  packs the already built tree BUILD into
 #                                        OUT (default dist/), as the tests do
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -eq 0 ]; then
+  scripts/install-deps.sh package
   build=build-deb
   if [ ! -f "$build/CPackConfig.cmake" ]; then
     # CMake reads no CPPFLAGS, so _FORTIFY_SOURCE goes in with CXXFLAGS.
