@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +23,16 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
 {
     FileOutcome outcome;
     outcome.path = path;
+    // A FIFO or device named on the command line would be replaced by a
+    // regular file.
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty()) {
+            outcome.status = FileOutcome::Failed;
+            outcome.error = error + QStringLiteral("; it is left untouched");
+            return outcome;
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         outcome.status = FileOutcome::Failed;

@@ -9,6 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString notRegularFileError(unsigned mode)
+{
+    const char *kind = nullptr;
+    switch (mode & S_IFMT) {
+    case S_IFREG: return QString();
+    case S_IFDIR: kind = "a folder"; break;
+    case S_IFIFO: kind = "a FIFO"; break;
+    case S_IFCHR: kind = "a character device"; break;
+    case S_IFBLK: kind = "a block device"; break;
+    case S_IFSOCK: kind = "a socket"; break;
+    default: kind = "a special file"; break;
+    }
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
+}
+
 ReadResult readAll(QFileDevice &device)
 {
     ReadResult result;
@@ -95,6 +110,10 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
     const QString target = linkTarget(path);
     struct stat status;
     const bool exists = stat(QFile::encodeName(target).constData(), &status) == 0;
+    if (exists) {
+        if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty())
+            return WriteResult{false, error, WriteResult::NotRegularFile};
+    }
     if (exists && status.st_nlink > 1)
         return writeInPlace(target, bytes, permissions);
 

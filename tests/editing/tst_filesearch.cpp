@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 // Find in Files and `quillet replace` on a small site: a UTF-8 page, a
 // Windows-1252 page, a binary file with a page's name, and a link.
 class TestFileSearch : public QObject
@@ -24,6 +27,8 @@ private slots:
     void replaceRefusesCharactersTheEncodingLacks();
     void commandLine_data();
     void commandLine();
+    void commandLineRefusesWhatIsNotARegularFile_data();
+    void commandLineRefusesWhatIsNotARegularFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -194,6 +199,47 @@ void TestFileSearch::commandLine()
     QCOMPARE(run.err, QByteArray(err).replace("DIR", dir));
     QCOMPARE(fileBytes(path(QStringLiteral("utf8.html"))), utf8Page);
     QCOMPARE(modifiedNs(path(QStringLiteral("untouched.html"))), untouchedTime);
+}
+
+void TestFileSearch::commandLineRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("error");
+    // Without a writer, opening it would wait for ever.
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray("it is a FIFO, not a regular file");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link") << QByteArray("it is a FIFO, not a regular file");
+    QTest::newRow("character device") << QStringLiteral("device")
+                                      << QByteArray("it is a character device, not a regular file");
+}
+
+void TestFileSearch::commandLineRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, error);
+    const QString node = path(QStringLiteral("node.html"));
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == u"device") {
+        // As /dev/null: it reads as empty.
+        if (mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else {
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+    }
+    QString named = node;
+    if (kind == u"link") {
+        named = path(QStringLiteral("link-to-node.html"));
+        QVERIFY(QFile::link(node, named));
+    }
+    const QuilletRun run =
+        runQuillet(QStringLiteral("replace"), {QStringLiteral("footer"), QStringLiteral("foot"), named,
+                                               path(QStringLiteral("sub/latin.htm"))});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "quillet replace: " + QFile::encodeName(named) + ": " + error + "; it is left untouched\n");
+    struct stat status;
+    QCOMPARE(lstat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & S_IFMT, kind == u"device" ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
+    // The other files are still replaced in.
+    QCOMPARE(fileBytes(path(QStringLiteral("sub/latin.htm"))), QByteArray("<p>Caf\xE9 foot</p>\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFileSearch)

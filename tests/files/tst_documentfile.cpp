@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,8 @@ private slots:
     void failedWriteKeepsTheTarget();
     void permissions();
     void savesKeepWhatAFileIs();
+    void specialFilesAreNotReplaced_data();
+    void specialFilesAreNotReplaced();
     void longestLine_data();
     void longestLine();
     void sizeLimits_data();
@@ -110,6 +113,48 @@ void tst_DocumentFile::savesKeepWhatAFileIs()
     QCOMPARE(stat(QFile::encodeName(owned).constData(), &status), 0);
     QCOMPARE(status.st_uid, uid_t(4321));
     QCOMPARE(status.st_gid, gid_t(4322));
+}
+
+void tst_DocumentFile::specialFilesAreNotReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link") << QStringLiteral("it is a FIFO, not a regular file");
+    // As /dev/full: writing to it fails, and a save once replaced it.
+    QTest::newRow("character device") << QStringLiteral("device")
+                                      << QStringLiteral("it is a character device, not a regular file");
+}
+
+void tst_DocumentFile::specialFilesAreNotReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("node"));
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == u"device") {
+        if (mknod(name.constData(), S_IFCHR | 0644, makedev(1, 7)) != 0)
+            QSKIP("making a device node needs root");
+    } else {
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+    }
+    QString target = node;
+    if (kind == u"link") {
+        target = dir.filePath(QStringLiteral("page.html"));
+        QVERIFY(QFile::link(node, target));
+    }
+    const mode_t before = modeOf(node);
+    const WriteResult result = writeFileAtomically(target, "text");
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, WriteResult::NotRegularFile);
+    QCOMPARE(result.error, error);
+    struct stat status;
+    QCOMPARE(lstat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & S_IFMT, kind == u"device" ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
+    QVERIFY(QFileInfo(target).isSymLink() == (kind == u"link"));
+    // Its permissions stay as they were too.
+    QCOMPARE(status.st_mode & 07777, before);
 }
 
 void tst_DocumentFile::sizeLimits_data()
