@@ -6,6 +6,7 @@
 #include "files/CodePage.h"
 #include "files/CommandLineOptions.h"
 #include "files/DocumentFile.h"
+#include "files/DocumentLimits.h"
 #include "files/StandardStreams.h"
 #include "files/TextEncoding.h"
 
@@ -227,18 +228,25 @@ private:
     bool m_visible = false;
 };
 
+// An input file, only when it is a regular file, and no larger than the
+// editor would open.
+FileRead readInput(const QString &path)
+{
+    return readRegularFile(path, largestDocumentFile(availableMemory()));
+}
+
 // One file rewritten in place; returns the error message, or an empty string.
 QString convertInPlace(const QString &path, const ConversionOptions &options, InputEncoding encoding,
                        TerminalProgress &progress)
 {
     // A FIFO, device or socket would be replaced by a regular file; a
     // symlink to a regular file is written through.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("%1: not a regular file; it is left untouched").arg(path);
-    const ReadResult read = readWholeFile(path);
-    if (!read.ok)
+    const FileRead read = readInput(path);
+    if (read.failure == FileRead::NotRegularFile)
+        return QStringLiteral("%1: %2; it is left untouched").arg(path, read.error);
+    if (!read.ok())
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
+    const QFileInfo info(path);
     ConversionReport report;
     const Converted converted = convertInput(read.bytes, options, encoding, path, report);
     progress.clear();
@@ -287,7 +295,13 @@ int runConvertCommand(const QStringList &arguments)
 
     const QString &input = invocation.inputs.constFirst();
     const bool fromStandardInput = input == u"-";
-    const ReadResult read = fromStandardInput ? readStandardInput() : readWholeFile(input);
+    ReadResult read;
+    if (fromStandardInput) {
+        read = readStandardInput(largestDocumentFile(availableMemory()));
+    } else {
+        FileRead file = readInput(input);
+        read = ReadResult{file.ok(), std::move(file.bytes), file.error};
+    }
     if (!read.ok)
         return fail(QStringLiteral("%1: cannot read: %2")
                         .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));

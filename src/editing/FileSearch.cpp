@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,33 +22,26 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
 {
     FileOutcome outcome;
     outcome.path = path;
-    // A FIFO or device named on the command line would be replaced by a
-    // regular file.
-    struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty()) {
-            outcome.status = FileOutcome::Failed;
-            outcome.error = error + QStringLiteral("; it is left untouched");
-            return outcome;
-        }
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        outcome.status = FileOutcome::Failed;
-        outcome.error = file.errorString();
-        return outcome;
-    }
-    if (file.size() > kMaxSearchedFileSize) {
+    // A FIFO or device named on the command line is never opened: it could
+    // keep the read waiting or never end, and a write would replace it.
+    FileRead read = readRegularFile(path, kMaxSearchedFileSize);
+    switch (read.failure) {
+    case FileRead::None:
+        break;
+    case FileRead::TooLarge:
         outcome.status = FileOutcome::TooLarge;
         return outcome;
-    }
-    const ReadResult read = readAll(file);
-    if (!read.ok) {
+    case FileRead::NotRegularFile:
+        outcome.status = FileOutcome::Failed;
+        outcome.error = read.error + QStringLiteral("; it is left untouched");
+        return outcome;
+    case FileRead::CannotOpen:
+    case FileRead::CannotRead:
         outcome.status = FileOutcome::Failed;
         outcome.error = read.error;
         return outcome;
     }
-    bytes = read.bytes;
+    bytes = std::move(read.bytes);
     // UTF-16 text is full of NUL bytes; its byte-order mark says it is text.
     const QByteArrayView probe = QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeSize));
     if (probe.contains('\0') && !startsWithUtf16Mark(bytes))

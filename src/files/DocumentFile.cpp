@@ -4,8 +4,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,105 @@ ReadResult readWholeFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult{false, {}, file.errorString()};
     return readAll(file);
+}
+
+namespace {
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+// What a stream is read in while its length is unknown.
+constexpr qint64 kChunkBytes = 1024 * 1024;
+
+QString largerThan(qint64 maxBytes)
+{
+    return maxBytes >= kMegabyte ? QStringLiteral("it is larger than %1 MB").arg(maxBytes / kMegabyte)
+                                 : QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+}
+
+QString systemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Reads until the end, `expected` bytes at first (a file's size), or until
+// more than `maxBytes` came. False with `error` set on a failure.
+bool readBounded(int descriptor, qint64 expected, qint64 maxBytes, QByteArray &bytes, QString &error,
+                 bool &tooLarge)
+{
+    bytes.clear();
+    bytes.reserve(qsizetype(std::min(expected, maxBytes) + 1));
+    tooLarge = false;
+    while (true) {
+        // One byte past the bound tells a file that is too large from one
+        // that fits exactly.
+        const qint64 room = maxBytes + 1 - bytes.size();
+        const qint64 want = std::min(room, std::max(expected + 1 - qint64(bytes.size()), kChunkBytes));
+        const qsizetype old = bytes.size();
+        bytes.resize(old + qsizetype(want));
+        const ssize_t got = ::read(descriptor, bytes.data() + old, size_t(want));
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(old);
+            continue;
+        }
+        if (got < 0) {
+            error = systemError(errno);
+            bytes.clear();
+            return false;
+        }
+        bytes.resize(old + got);
+        if (bytes.size() > maxBytes) {
+            error = largerThan(maxBytes);
+            tooLarge = true;
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            return true;
+    }
+}
+
+} // namespace
+
+ReadResult readAtMost(int descriptor, qint64 maxBytes)
+{
+    ReadResult result;
+    bool tooLarge = false;
+    result.ok = readBounded(descriptor, 0, maxBytes, result.bytes, result.error, tooLarge);
+    return result;
+}
+
+FileRead readRegularFile(const QString &path, qint64 maxBytes)
+{
+    FileRead read;
+    const auto fail = [&read](FileRead::Failure failure, const QString &error) {
+        read.failure = failure;
+        read.error = error;
+        read.bytes.clear();
+        return read;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (stat(name.constData(), &status) != 0)
+        return fail(FileRead::CannotOpen, systemError(errno));
+    if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty())
+        return fail(FileRead::NotRegularFile, error);
+    if (status.st_size > maxBytes)
+        return fail(FileRead::TooLarge, largerThan(maxBytes));
+    // Non-blocking and checked again once open: the name may have been
+    // given to a FIFO in between.
+    const int descriptor = open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return fail(FileRead::CannotOpen, systemError(errno));
+    const auto closed = qScopeGuard([descriptor] { close(descriptor); });
+    if (fstat(descriptor, &status) != 0)
+        return fail(FileRead::CannotRead, systemError(errno));
+    if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty())
+        return fail(FileRead::NotRegularFile, error);
+    read.stamp = fileStampOf(descriptor);
+    bool tooLarge = false;
+    QString error;
+    if (!readBounded(descriptor, status.st_size, maxBytes, read.bytes, error, tooLarge))
+        return fail(tooLarge ? FileRead::TooLarge : FileRead::CannotRead, error);
+    return read;
 }
 
 namespace {

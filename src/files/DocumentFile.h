@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileStamp.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -34,6 +36,30 @@ QString notRegularFileError(unsigned mode);
 // such as standard input. A failure midway gives no bytes, never half a text.
 ReadResult readAll(QFileDevice &device);
 ReadResult readWholeFile(const QString &path);
+
+// What is left to read on an open descriptor, or a failure when that is
+// more than `maxBytes`: a stream of unknown length (standard input fed
+// from /dev/zero) never takes all memory.
+ReadResult readAtMost(int descriptor, qint64 maxBytes);
+
+// A regular file read whole, and what it looked like before.
+struct FileRead
+{
+    enum Failure { None, CannotOpen, NotRegularFile, TooLarge, CannotRead };
+
+    Failure failure = None;
+    QByteArray bytes;
+    QString error;   // for every failure, in plain words
+    FileStamp stamp; // the file before its bytes were read
+
+    bool ok() const { return failure == None; }
+};
+
+// Reads the file at `path`, a link followed, only when it is a regular
+// file: a FIFO, device or socket is never opened, since a FIFO without a
+// writer keeps open() waiting and /dev/zero never ends. A file of more than
+// `maxBytes`, or one that grows beyond them while it is read, is refused.
+FileRead readRegularFile(const QString &path, qint64 maxBytes);
 
 // Writes to a temporary file beside the target and replaces the target only
 // when every byte is written, so a failed write leaves the old file intact.

@@ -210,19 +210,22 @@ void TestFileSearch::commandLineRefusesWhatIsNotARegularFile_data()
     QTest::newRow("link to a FIFO") << QStringLiteral("link") << QByteArray("it is a FIFO, not a regular file");
     QTest::newRow("character device") << QStringLiteral("device")
                                       << QByteArray("it is a character device, not a regular file");
+    // It would be read until memory runs out.
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero")
+                               << QByteArray("it is a character device, not a regular file");
 }
 
 void TestFileSearch::commandLineRefusesWhatIsNotARegularFile()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, error);
-    const QString node = path(QStringLiteral("node.html"));
+    const QString node = kind.startsWith(u'/') ? kind : path(QStringLiteral("node.html"));
     const QByteArray name = QFile::encodeName(node);
     if (kind == u"device") {
         // As /dev/null: it reads as empty.
         if (mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
             QSKIP("making a device node needs root");
-    } else {
+    } else if (kind == u"fifo" || kind == u"link") {
         QCOMPARE(mkfifo(name.constData(), 0644), 0);
     }
     QString named = node;
@@ -237,7 +240,7 @@ void TestFileSearch::commandLineRefusesWhatIsNotARegularFile()
     QCOMPARE(run.err, "quillet replace: " + QFile::encodeName(named) + ": " + error + "; it is left untouched\n");
     struct stat status;
     QCOMPARE(lstat(name.constData(), &status), 0);
-    QCOMPARE(status.st_mode & S_IFMT, kind == u"device" ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
+    QCOMPARE(status.st_mode & S_IFMT, kind == u"fifo" || kind == u"link" ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
     // The other files are still replaced in.
     QCOMPARE(fileBytes(path(QStringLiteral("sub/latin.htm"))), QByteArray("<p>Caf\xE9 foot</p>\n"));
 }

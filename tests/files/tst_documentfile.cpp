@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -35,6 +36,11 @@ private slots:
     void savesKeepWhatAFileIs();
     void specialFilesAreNotReplaced_data();
     void specialFilesAreNotReplaced();
+    void readsOnlyRegularFilesWithinBounds_data();
+    void readsOnlyRegularFilesWithinBounds();
+    void streamsAreReadWithinBounds();
+    void largestDocumentFile_data();
+    void largestDocumentFile();
     void longestLine_data();
     void longestLine();
     void sizeLimits_data();
@@ -155,6 +161,104 @@ void tst_DocumentFile::specialFilesAreNotReplaced()
     QVERIFY(QFileInfo(target).isSymLink() == (kind == u"link"));
     // Its permissions stay as they were too.
     QCOMPARE(status.st_mode & 07777, before);
+}
+
+void tst_DocumentFile::readsOnlyRegularFilesWithinBounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("fits exactly") << QStringLiteral("file") << qint64(4) << int(FileRead::None) << QString();
+    QTest::newRow("one byte too many") << QStringLiteral("file") << qint64(3) << int(FileRead::TooLarge)
+                                       << QStringLiteral("it is larger than 3 bytes");
+    QTest::newRow("missing") << QStringLiteral("missing") << qint64(100) << int(FileRead::CannotOpen)
+                             << QStringLiteral("No such file or directory");
+    // Opening it would wait for a writer that never comes.
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo") << qint64(100) << int(FileRead::NotRegularFile)
+                                           << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("/dev/zero never ends") << QStringLiteral("/dev/zero") << qint64(100)
+                                          << int(FileRead::NotRegularFile)
+                                          << QStringLiteral("it is a character device, not a regular file");
+    // Its size says 0, yet it holds a page of text.
+    QTest::newRow("a file larger than its size") << QStringLiteral("/proc/self/status") << qint64(10)
+                                                 << int(FileRead::TooLarge)
+                                                 << QStringLiteral("it is larger than 10 bytes");
+    QTest::newRow("failing read") << QStringLiteral("/proc/self/mem") << qint64(100) << int(FileRead::CannotRead)
+                                  << QStringLiteral("Input/output error");
+}
+
+void tst_DocumentFile::readsOnlyRegularFilesWithinBounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, failure);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == u"file" || kind == u"missing") {
+        path = dir.filePath(QStringLiteral("page.html"));
+        if (kind == u"file")
+            writeFile(path, "text");
+    } else if (kind == u"fifo") {
+        path = dir.filePath(QStringLiteral("fifo.html"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    }
+    const FileRead read = readRegularFile(path, maxBytes);
+    QCOMPARE(int(read.failure), failure);
+    QCOMPARE(read.error, error);
+    if (read.ok()) {
+        QCOMPARE(read.bytes, QByteArray("text"));
+        QCOMPARE(read.stamp, fileStampOf(path));
+    } else {
+        QVERIFY(read.bytes.isEmpty());
+    }
+}
+
+void tst_DocumentFile::streamsAreReadWithinBounds()
+{
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    QCOMPARE(write(ends[1], "12345", 5), ssize_t(5));
+    close(ends[1]);
+    const ReadResult tooMuch = readAtMost(ends[0], 4);
+    close(ends[0]);
+    QVERIFY(!tooMuch.ok);
+    QCOMPARE(tooMuch.error, QStringLiteral("it is larger than 4 bytes"));
+    QVERIFY(tooMuch.bytes.isEmpty());
+
+    const int zero = open("/dev/zero", O_RDONLY);
+    QVERIFY(zero >= 0);
+    const ReadResult endless = readAtMost(zero, 3 * 1024 * 1024);
+    close(zero);
+    QCOMPARE(endless.error, QStringLiteral("it is larger than 3 MB"));
+
+    QCOMPARE(pipe(ends), 0);
+    QCOMPARE(write(ends[1], "1234", 4), ssize_t(4));
+    close(ends[1]);
+    const ReadResult fits = readAtMost(ends[0], 4);
+    close(ends[0]);
+    QVERIFY(fits.ok);
+    QCOMPARE(fits.bytes, QByteArray("1234"));
+}
+
+void tst_DocumentFile::largestDocumentFile_data()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::addColumn<qint64>("memory");
+    QTest::newRow("memory unknown") << qint64(-1);
+    QTest::newRow("600 MB free") << 600 * MB;
+    QTest::newRow("an odd amount") << 600 * MB + 5;
+    QTest::newRow("plenty") << 1024 * 1024 * MB;
+}
+
+void tst_DocumentFile::largestDocumentFile()
+{
+    QFETCH(qint64, memory);
+    // The largest file the editor opens, and not a byte more.
+    const qint64 largest = ::largestDocumentFile(memory);
+    QCOMPARE(documentTooLarge(QStringLiteral("f"), documentNeedsForSize(largest, false), memory), QString());
+    QVERIFY(!documentTooLarge(QStringLiteral("f"), documentNeedsForSize(largest + 1, false), memory).isEmpty());
 }
 
 void tst_DocumentFile::sizeLimits_data()
