@@ -61,7 +61,9 @@ BackupResult writeBackup(const QString &path, const QByteArray &original, QFileD
         result.error = QStringLiteral("cannot create the folder %1").arg(folder);
         return result;
     }
-    const WriteResult written = writeFileAtomically(result.path, original, permissions);
+    // The backup replaces whatever has its name: a link planted there must
+    // not lead the old text into another file.
+    const WriteResult written = writeFileReplacingName(result.path, original, permissions);
     if (!written.ok) {
         result.error = QStringLiteral("cannot write %1: %2").arg(result.path, written.error);
         return result;

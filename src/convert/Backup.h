@@ -37,7 +37,8 @@ struct BackupResult
 BackupResult backupPath(const QString &path, const ConversionOptions &options);
 
 // Writes `original`, the file's bytes as they are on disk, as its backup
-// with the file's own `permissions`. It replaces an older backup only once
-// it is complete.
+// with the file's own `permissions`. It replaces whatever has the backup's
+// name (an older backup, a link) only once it is complete, and never
+// writes through a link.
 BackupResult writeBackup(const QString &path, const QByteArray &original, QFileDevice::Permissions permissions,
                          const ConversionOptions &options);

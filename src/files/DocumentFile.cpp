@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <QScopeGuard>
 
@@ -256,4 +257,21 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
     }
     result.ok = true;
     return result;
+}
+
+WriteResult writeFileReplacingName(const QString &path, const QByteArray &bytes,
+                                   QFileDevice::Permissions permissions)
+{
+    // Not QSaveFile: it follows a link at the name and writes its target.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return WriteResult{false, file.errorString()};
+    errno = 0;
+    if (!file.setPermissions(permissions) || file.write(bytes) != bytes.size() || !file.flush()
+        || fsync(file.handle()) != 0)
+        return WriteResult{false, writeError(file, errno)};
+    if (rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return WriteResult{false, systemError(errno)};
+    file.setAutoRemove(false);
+    return WriteResult{true, QString()};
 }

@@ -74,3 +74,10 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes);
 // regular file would take its place.
 WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                 std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// Puts a new file with exactly these `permissions` at `path`, once it is
+// complete, in place of whatever has that name: a link is replaced, never
+// written through, and an older file's other hard links keep their text.
+// For copies such as backups, which must land at their own name.
+WriteResult writeFileReplacingName(const QString &path, const QByteArray &bytes,
+                                   QFileDevice::Permissions permissions);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void init();
     void neverOpensSpecialFiles_data();
     void neverOpensSpecialFiles();
+    void backupReplacesALinkAtItsName_data();
+    void backupReplacesALinkAtItsName();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -68,6 +71,40 @@ void tst_ConvertSafety::neverOpensSpecialFiles()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, "quillet convert: " + error + '\n');
     QCOMPARE(run.out, QByteArray());
+}
+
+void tst_ConvertSafety::backupReplacesALinkAtItsName_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("linkTarget"); // relative to the backup's folder
+    QTest::newRow("link to a file beside it") << QStringList{QStringLiteral("--backup"), QStringLiteral(".bak")}
+                                              << QStringLiteral("index.html.bak") << QStringLiteral("t.txt");
+    QTest::newRow("link to a missing file") << QStringList{QStringLiteral("--backup"), QStringLiteral(".bak")}
+                                            << QStringLiteral("index.html.bak") << QStringLiteral("new.txt");
+    QTest::newRow("link in the backup folder")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("BackupToFolder=1")}
+        << QStringLiteral("backup/index.html") << QStringLiteral("../t.txt");
+}
+
+void tst_ConvertSafety::backupReplacesALinkAtItsName()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, backup);
+    QFETCH(QString, linkTarget);
+    const QByteArray page = "  <p>old</p>  \n";
+    const QString file = writeFile(path(QStringLiteral("index.html")), page);
+    writeFile(path(QStringLiteral("t.txt")), "someone else's text");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("backup")));
+    QVERIFY(QFile::link(linkTarget, path(backup)));
+    const QuilletRun run = convert(QStringList{QStringLiteral("--in-place")} + options + QStringList{file});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fileBytes(path(QStringLiteral("t.txt"))), QByteArray("someone else's text"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("new.txt"))));
+    QVERIFY(!QFileInfo(path(backup)).isSymLink());
+    QCOMPARE(fileBytes(path(backup)), page);
+    QCOMPARE(fileBytes(file), QByteArray("<p>old</p> "));
 }
 
 QTEST_GUILESS_MAIN(tst_ConvertSafety)
