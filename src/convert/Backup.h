@@ -42,3 +42,26 @@ BackupResult backupPath(const QString &path, const ConversionOptions &options);
 // writes through a link.
 BackupResult writeBackup(const QString &path, const QByteArray &original, QFileDevice::Permissions permissions,
                          const ConversionOptions &options);
+
+// The backup for a write that is yet to happen, made at once by
+// writeBackup(). It stays only when keep() is called once the file was
+// written: otherwise, when it goes, it takes itself back and puts an older
+// backup it replaced back in place, so a write that did not happen leaves
+// no backup behind and loses none.
+class PendingBackup
+{
+public:
+    PendingBackup(const QString &path, const QByteArray &original, QFileDevice::Permissions permissions,
+                  const ConversionOptions &options);
+    ~PendingBackup();
+    PendingBackup(const PendingBackup &) = delete;
+    PendingBackup &operator=(const PendingBackup &) = delete;
+
+    const BackupResult &result() const { return m_result; }
+    void keep();
+
+private:
+    BackupResult m_result;
+    QString m_older; // a second name of the older backup, while the write is pending
+    bool m_kept = false;
+};

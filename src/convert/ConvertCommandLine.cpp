@@ -253,15 +253,20 @@ QString convertInPlace(const QString &path, const ConversionOptions &options, In
     tellNotes(path, report.notes);
     if (!converted.error.isEmpty())
         return QStringLiteral("%1: %2; the file is unchanged").arg(path, converted.error);
+    // The backup holds the same text, so it is no more open than the
+    // original. It goes again when the file cannot be written after all.
+    std::optional<PendingBackup> backup;
     if (backupWanted(options)) {
-        // The backup holds the same text, so it is no more open than the original.
-        const BackupResult backup = writeBackup(path, read.bytes, info.permissions(), options);
-        if (!backup.ok)
-            return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged").arg(path, backup.error);
+        backup.emplace(path, read.bytes, info.permissions(), options);
+        if (!backup->result().ok)
+            return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged")
+                .arg(path, backup->result().error);
     }
     const WriteResult written = writeFileAtomically(path, converted.bytes);
     if (!written.ok)
         return QStringLiteral("%1: cannot write: %2; the file is unchanged").arg(path, written.error);
+    if (backup)
+        backup->keep();
     if (!printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(converted.before, converted.after)))
         return QStringLiteral("%1: converted, but cannot write to standard output").arg(path);
     return QString();

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/QuilletProcess.h"
 #include "support/TestFiles.h"
 
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // What `quillet convert` refuses to read or rewrite, so that no file is
 // damaged and nothing beside it is touched.
@@ -21,6 +23,8 @@ private slots:
     void neverOpensSpecialFiles();
     void backupReplacesALinkAtItsName_data();
     void backupReplacesALinkAtItsName();
+    void failedWriteLeavesNoBackup_data();
+    void failedWriteLeavesNoBackup();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -29,9 +33,9 @@ private:
 
 namespace {
 
-QuilletRun convert(const QStringList &arguments)
+QuilletRun convert(const QStringList &arguments, const std::function<void()> &childSetup = {})
 {
-    return runQuillet(QStringLiteral("convert"), arguments);
+    return runQuillet(QStringLiteral("convert"), arguments, QByteArray(), QString(), childSetup);
 }
 
 } // namespace
@@ -105,6 +109,42 @@ void tst_ConvertSafety::backupReplacesALinkAtItsName()
     QVERIFY(!QFileInfo(path(backup)).isSymLink());
     QCOMPARE(fileBytes(path(backup)), page);
     QCOMPARE(fileBytes(file), QByteArray("<p>old</p> "));
+}
+
+void tst_ConvertSafety::failedWriteLeavesNoBackup_data()
+{
+    QTest::addColumn<QByteArray>("older"); // the older backup, if any
+    QTest::addColumn<bool>("hardLink");    // the page has a second name, so it is written in place
+    QTest::newRow("no older backup") << QByteArray() << false;
+    QTest::newRow("an older backup stays") << QByteArray("an older backup") << false;
+    QTest::newRow("written in place") << QByteArray("an older backup") << true;
+}
+
+void tst_ConvertSafety::failedWriteLeavesNoBackup()
+{
+    QFETCH(QByteArray, older);
+    QFETCH(bool, hardLink);
+    // "\xe4" becomes "&auml;": its backup fits into three bytes, the page no longer does.
+    const QString file = writeFile(path(QStringLiteral("ro.html")), "\xe4");
+    QStringList names{QStringLiteral("ro.html")};
+    if (!older.isEmpty()) {
+        writeFile(path(QStringLiteral("ro.html.bak")), older);
+        names << QStringLiteral("ro.html.bak");
+    }
+    if (hardLink) {
+        QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(path(QStringLiteral("second.html"))).constData()), 0);
+        names << QStringLiteral("second.html");
+    }
+    names.sort();
+    const QuilletRun run = convert({QStringLiteral("--set"), QStringLiteral("Umlaute=ToHTML"), QStringLiteral("--in-place"),
+                                    QStringLiteral("--backup"), QStringLiteral(".bak"), file},
+                                   [] { limitFileSize(3); });
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(": cannot write: File too large; the file is unchanged"), run.err.constData());
+    QCOMPARE(fileBytes(file), QByteArray("\xe4"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), names);
+    if (!older.isEmpty())
+        QCOMPARE(fileBytes(path(QStringLiteral("ro.html.bak"))), older);
 }
 
 QTEST_GUILESS_MAIN(tst_ConvertSafety)
