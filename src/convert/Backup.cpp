@@ -12,6 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString backupSuffix(const QString &extension)
+{
+    return !extension.isEmpty() && extension.front().isLetterOrNumber() ? u'.' + extension : extension;
+}
+
 QString backupExtensionError(const QString &extension)
 {
     if (extension.isEmpty())
@@ -45,7 +50,7 @@ BackupResult backupPath(const QString &path, const ConversionOptions &options)
             result.error = error;
             return result;
         }
-        backup += options.BackupExt.startsWith(u'.') ? options.BackupExt : u'.' + options.BackupExt;
+        backup += backupSuffix(options.BackupExt);
     }
     result.path = QDir::cleanPath(backup);
     if (result.path == QDir::cleanPath(file.absoluteFilePath())) {

@@ -8,8 +8,8 @@
 
 // Backups of the files "Con&vert && Save" and `quillet convert --in-place`
 // are about to overwrite:
-// - Backup (Check4): FILE + BackupExt beside the file (a missing dot is
-//   added; "/", "\" and ":" are refused);
+// - Backup (Check4): FILE + BackupExt beside the file (see backupSuffix;
+//   "/", "\" and ":" are refused);
 // - BackupToFolder (Check9): BackupFolder/FILE, the folder taken relative
 //   to the file's own and created when missing;
 // - both: BackupFolder/FILE + BackupExt.
@@ -19,6 +19,11 @@ inline bool backupWanted(const ConversionOptions &options)
 {
     return options.Backup || options.BackupToFolder;
 }
+
+// What a backup's name adds to the file's: an extension that starts with a
+// letter or a digit gets a dot ("bak" -> ".bak"), any other is appended as
+// given (".bak", "~" as cp --suffix and sed -i~ write it, "_old").
+QString backupSuffix(const QString &extension);
 
 // Why `extension` cannot be a backup extension, or an empty text.
 QString backupExtensionError(const QString &extension);
