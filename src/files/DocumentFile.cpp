@@ -1,5 +1,7 @@
 #include "files/DocumentFile.h"
 
+#include "files/FileMetadata.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -232,14 +234,17 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
         result.error = file.errorString();
         return result;
     }
-    // The new file takes the old one's owner where the program may give it
-    // (as root); permissions are copied by QSaveFile itself.
-    if (exists && geteuid() == 0 && fchown(file.handle(), status.st_uid, status.st_gid) != 0) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return result;
+    // Before any byte is written, so the new text is never more open than
+    // the old or than asked. QSaveFile's own copy of the permissions knows
+    // only the nine rwx bits, and as root takes its own access for the
+    // owner's: 0444 became 0644.
+    if (exists) {
+        if (const QString error = copyFileMetadata(target, status, file.handle()); !error.isEmpty()) {
+            result.error = error;
+            file.cancelWriting();
+            return result;
+        }
     }
-    // Before any byte is written, so the new text is never more open than asked.
     if (permissions && !file.setPermissions(*permissions)) {
         result.error = file.errorString();
         file.cancelWriting();
@@ -248,6 +253,13 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
     errno = 0;
     if (file.write(bytes) != bytes.size()) {
         result.error = writeError(file, errno);
+        file.cancelWriting();
+        return result;
+    }
+    // A write by anyone but root clears setuid and setgid again.
+    if (exists && !permissions && (status.st_mode & (S_ISUID | S_ISGID))
+        && fchmod(file.handle(), status.st_mode & 07777) != 0) {
+        result.error = systemError(errno);
         file.cancelWriting();
         return result;
     }

@@ -64,7 +64,8 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes);
 // Writes to a temporary file beside the target and replaces the target only
 // when every byte is written, so a failed write leaves the old file intact.
 // A symbolic link stays a link and the file it leads to is written; the
-// file keeps its permissions, and its owner and group when run as root.
+// file keeps its exact mode bits, its user extended attributes and ACL,
+// and its owner and group when run as root (copyFileMetadata).
 // With `permissions`, the new file gets exactly these bits instead.
 // A file with more than one hard link, or in a folder that takes no new
 // file, cannot be replaced: it is written over in place once the new text

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 
 // Find in Files and `quillet replace` on a small site: a UTF-8 page, a
 // Windows-1252 page, a binary file with a page's name, and a link.
@@ -29,6 +30,7 @@ private slots:
     void commandLine();
     void commandLineRefusesWhatIsNotARegularFile_data();
     void commandLineRefusesWhatIsNotARegularFile();
+    void commandLineKeepsModeAndAttributes();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -243,6 +245,26 @@ void TestFileSearch::commandLineRefusesWhatIsNotARegularFile()
     QCOMPARE(status.st_mode & S_IFMT, kind == u"fifo" || kind == u"link" ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
     // The other files are still replaced in.
     QCOMPARE(fileBytes(path(QStringLiteral("sub/latin.htm"))), QByteArray("<p>Caf\xE9 foot</p>\n"));
+}
+
+void TestFileSearch::commandLineKeepsModeAndAttributes()
+{
+    // As root, the page became 0644 and lost its attribute.
+    const QString page = path(QStringLiteral("sub/latin.htm"));
+    const QByteArray name = QFile::encodeName(page);
+    const bool attribute = setxattr(name.constData(), "user.origin", "cms", 3, 0) == 0;
+    QCOMPARE(chmod(name.constData(), 0444), 0);
+    const QuilletRun run = runQuillet(QStringLiteral("replace"), {QStringLiteral("footer"), QStringLiteral("foot"), page});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fileBytes(page), QByteArray("<p>Caf\xE9 foot</p>\n"));
+    struct stat status;
+    QCOMPARE(stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0444));
+    if (attribute) {
+        char value[8] = {};
+        QCOMPARE(getxattr(name.constData(), "user.origin", value, sizeof value), ssize_t(3));
+        QCOMPARE(QByteArray(value), QByteArray("cms"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileSearch)
