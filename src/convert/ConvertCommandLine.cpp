@@ -246,6 +246,9 @@ QString convertInPlace(const QString &path, const ConversionOptions &options, In
         return QStringLiteral("%1: %2; it is left untouched").arg(path, read.error);
     if (!read.ok())
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
+    // Line ends and blanks in an image or an archive are bytes of it.
+    if (looksBinary(read.bytes))
+        return QStringLiteral("%1: skipped, a binary file; it is left untouched").arg(path);
     const QFileInfo info(path);
     ConversionReport report;
     const Converted converted = convertInput(read.bytes, options, encoding, path, report);

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool startsWithUtf16Mark(QByteArrayView bytes)
-{
-    return bytes.size() % 2 == 0 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
-}
-
 // The file's bytes, or why it is not searched.
 FileOutcome readFile(const QString &path, QByteArray &bytes)
 {
@@ -42,9 +37,7 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
         return outcome;
     }
     bytes = std::move(read.bytes);
-    // UTF-16 text is full of NUL bytes; its byte-order mark says it is text.
-    const QByteArrayView probe = QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeSize));
-    if (probe.contains('\0') && !startsWithUtf16Mark(bytes))
+    if (looksBinary(bytes))
         outcome.status = FileOutcome::Binary;
     return outcome;
 }
@@ -54,7 +47,7 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
 bool surelyWithoutMatch(QByteArrayView bytes, const TextSearch &search)
 {
     const QByteArray literal = search.asciiLiteral();
-    if (literal.isEmpty() || startsWithUtf16Mark(bytes))
+    if (literal.isEmpty() || hasUtf16Mark(bytes))
         return false;
     return !memmem(bytes.data(), size_t(bytes.size()), literal.constData(), size_t(literal.size()));
 }

@@ -16,8 +16,6 @@
 inline const QString kDefaultFilePatterns = QStringLiteral("*.html;*.htm;*.php;*.css;*.js;*.xml");
 // Larger files are skipped: a site's pages are far smaller.
 constexpr qint64 kMaxSearchedFileSize = 50 * 1024 * 1024;
-// A NUL byte this near the start makes a file binary, unless it is UTF-16.
-constexpr qsizetype kBinaryProbeSize = 8 * 1024;
 // The matches listed for one file; more are counted only.
 constexpr int kMaxListedMatches = 1000;
 // A result line shows at most this much of its line.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 QList<TextEncoding> allEncodings()
@@ -122,6 +123,16 @@ QByteArray encodeWindows1252Characters(QStringView text)
 }
 
 } // namespace
+
+bool hasUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.size() % 2 == 0 && (startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2));
+}
+
+bool looksBinary(QByteArrayView bytes)
+{
+    return bytes.first(std::min(bytes.size(), kBinaryProbeSize)).contains('\0') && !hasUtf16Mark(bytes);
+}
 
 bool isValidUtf8(QByteArrayView bytes)
 {

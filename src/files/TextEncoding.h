@@ -26,6 +26,16 @@ struct DetectedEncoding
 };
 DetectedEncoding detectEncoding(QByteArrayView bytes);
 
+// A UTF-16 byte-order mark (LE or BE) on an even number of bytes.
+bool hasUtf16Mark(QByteArrayView bytes);
+
+// A NUL byte this near the start makes a file binary, unless it is UTF-16.
+constexpr qsizetype kBinaryProbeSize = 8 * 1024;
+// Binary, as Find in Files, `replace` and `convert --in-place` judge a
+// file: a NUL byte in the first kBinaryProbeSize bytes, and no UTF-16 mark
+// (UTF-16 text is full of NUL bytes).
+bool looksBinary(QByteArrayView bytes);
+
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF, no sequence cut off at the end.
 bool isValidUtf8(QByteArrayView bytes);

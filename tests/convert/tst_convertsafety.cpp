@@ -25,6 +25,7 @@ private slots:
     void backupReplacesALinkAtItsName();
     void failedWriteLeavesNoBackup_data();
     void failedWriteLeavesNoBackup();
+    void binaryFilesAreSkipped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -145,6 +146,23 @@ void tst_ConvertSafety::failedWriteLeavesNoBackup()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), names);
     if (!older.isEmpty())
         QCOMPARE(fileBytes(path(QStringLiteral("ro.html.bak"))), older);
+}
+
+void tst_ConvertSafety::binaryFilesAreSkipped()
+{
+    const QByteArray image("GIF89a\0\1\r\n  \0\n\rx", 15);
+    const QString binary = writeFile(path(QStringLiteral("img.html")), image);
+    // UTF-16 is full of NUL bytes, yet text: its mark says so.
+    const QString utf16 = writeFile(path(QStringLiteral("utf16.html")), QByteArray("\xff\xfe \0x\0 \0", 8));
+    const QString page = writeFile(path(QStringLiteral("page.html")), " a ");
+    const QuilletRun run = convert({QStringLiteral("--in-place"), binary, utf16, page});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             QStringLiteral("quillet convert: %1: skipped, a binary file; it is left untouched\n").arg(binary));
+    QCOMPARE(fileBytes(binary), image);
+    QCOMPARE(fileBytes(utf16), QByteArray("\xff\xfex\0", 4));
+    QCOMPARE(fileBytes(page), QByteArray("a"));
+    QCOMPARE(run.out.count('\n'), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_ConvertSafety)
