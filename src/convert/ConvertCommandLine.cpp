@@ -136,6 +136,15 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
                        const QString &path, ConversionReport &report)
 {
     DocumentEncoding encoding{TextEncoding::Windows1252, true};
+    if (forced == InputEncoding::Windows1252) {
+        // Read a byte at a time, UTF-16 comes out with its pairs of bytes
+        // broken apart by the line-end and blank steps.
+        if (input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF"))
+            return {QStringLiteral("has a UTF-16 byte-order mark, so it is no Windows-1252 text; "
+                                   "leave out --encoding")};
+        if (input.contains('\0'))
+            return {QStringLiteral("holds NUL bytes, which no Windows-1252 text has; leave out --encoding")};
+    }
     if (forced == InputEncoding::Auto) {
         const DetectedEncoding detected = detectEncoding(input);
         encoding = {detected.encoding, !detected.ascii};

@@ -26,6 +26,8 @@ private slots:
     void failedWriteLeavesNoBackup_data();
     void failedWriteLeavesNoBackup();
     void binaryFilesAreSkipped();
+    void forcedWindows1252RefusesUtf16_data();
+    void forcedWindows1252RefusesUtf16();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -163,6 +165,40 @@ void tst_ConvertSafety::binaryFilesAreSkipped()
     QCOMPARE(fileBytes(utf16), QByteArray("\xff\xfex\0", 4));
     QCOMPARE(fileBytes(page), QByteArray("a"));
     QCOMPARE(run.out.count('\n'), 2);
+}
+
+void tst_ConvertSafety::forcedWindows1252RefusesUtf16_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("inPlaceReason");
+    const QString mark = QStringLiteral("has a UTF-16 byte-order mark");
+    const QString nul = QStringLiteral("holds NUL bytes");
+    // A CR LF read as two characters of Windows-1252 gave one more 0D byte.
+    QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfe" "a\0\r\0\n\0b\0", 10) << mark << mark;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0a\0\n", 6) << mark << mark;
+    // In place, a file like this is binary before anything else.
+    QTest::newRow("UTF-16 without a mark") << QByteArray("a\0\n\0b\0", 6) << nul
+                                           << QStringLiteral("skipped, a binary file");
+    QTest::newRow("a NUL far into the file") << QByteArray(10000, 'a') + QByteArray("\0\n", 2) << nul << nul;
+}
+
+void tst_ConvertSafety::forcedWindows1252RefusesUtf16()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFETCH(QString, inPlaceReason);
+    const QString file = writeFile(path(QStringLiteral("utf16.html")), bytes);
+    for (const bool inPlace : {true, false}) {
+        const QStringList options{QStringLiteral("--encoding"), QStringLiteral("windows-1252")};
+        const QuilletRun run = convert(options + (inPlace ? QStringList{QStringLiteral("--in-place"), file} : QStringList{file}));
+        QCOMPARE(run.exitCode, 2);
+        const QString error = QString::fromLocal8Bit(run.err);
+        QVERIFY2(error.startsWith(QStringLiteral("quillet convert: %1: %2").arg(file, inPlace ? inPlaceReason : reason)),
+                 qPrintable(error));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(fileBytes(file), bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ConvertSafety)
