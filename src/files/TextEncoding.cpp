@@ -186,19 +186,12 @@ DetectedEncoding detectEncoding(QByteArrayView bytes)
     return {TextEncoding::Windows1252, false};
 }
 
-namespace {
-
-// QString::fromUtf8 drops a byte-order mark at the start; here it is a
-// character of the text (a second mark after the file's own, or a text
-// reopened as UTF-8), which a save must write back.
 QString decodeUtf8Exactly(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
-
-} // namespace
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {

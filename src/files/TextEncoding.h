@@ -40,6 +40,12 @@ bool looksBinary(QByteArrayView bytes);
 // U+10FFFF, no sequence cut off at the end.
 bool isValidUtf8(QByteArrayView bytes);
 
+// UTF-8 bytes as text, a U+FEFF at the start included: QString::fromUtf8
+// drops it, yet there it is a character of the text (a second mark after
+// the file's own, or a text reopened as UTF-8), which a save must write
+// back. Everything that reads the editor's UTF-8 text goes through this.
+QString decodeUtf8Exactly(QByteArrayView bytes);
+
 // The text of bytes in `encoding`; a byte-order mark the encoding has is
 // not part of the text. Bytes that are not valid in it become U+FFFD, so
 // only a detected (or otherwise valid) encoding gives the bytes back.

@@ -1,6 +1,7 @@
 #include "workspace/TextBox.h"
 
 #include "editing/TagMatch.h"
+#include "files/TextEncoding.h"
 #include "workspace/SyntaxColouring.h"
 #include "workspace/TextBoxAccessible.h"
 
@@ -182,7 +183,7 @@ QString TextBox::Text() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data, length);
+    return decodeUtf8Exactly(QByteArrayView(data, length));
 }
 
 void TextBox::replaceBytes(long from, long to, const QByteArray &utf8)
@@ -282,7 +283,7 @@ QByteArrayView TextBox::rangeBytes(long position, long length) const
 
 QString TextBox::bytesBetween(long from, long to) const
 {
-    return QString::fromUtf8(rangeBytes(from, to - from));
+    return decodeUtf8Exactly(rangeBytes(from, to - from));
 }
 
 QString TextBox::SelText() const

@@ -1,5 +1,6 @@
 #include "workspace/TextBoxAccessible.h"
 
+#include "files/TextEncoding.h"
 #include "workspace/TextBox.h"
 
 #include <QAccessible>
@@ -327,7 +328,7 @@ int TextBoxAccessibleEvents::offsetOf(long position) const
 
 QString TextBoxAccessibleEvents::bytesAt(long position, long length) const
 {
-    return QString::fromUtf8(m_box->rangeBytes(position, length));
+    return decodeUtf8Exactly(m_box->rangeBytes(position, length));
 }
 
 void TextBoxAccessibleEvents::noteModification(long position, int type, long length)
