@@ -12,8 +12,9 @@
 
 namespace {
 
-// The file's bytes, or why it is not searched.
-FileOutcome readFile(const QString &path, QByteArray &bytes)
+// The file's bytes and what it looked like before they were read, or why
+// it is not searched.
+FileOutcome readFile(const QString &path, QByteArray &bytes, FileStamp *stamp = nullptr)
 {
     FileOutcome outcome;
     outcome.path = path;
@@ -37,6 +38,8 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
         return outcome;
     }
     bytes = std::move(read.bytes);
+    if (stamp)
+        *stamp = read.stamp;
     if (looksBinary(bytes))
         outcome.status = FileOutcome::Binary;
     return outcome;
@@ -169,20 +172,22 @@ FileOutcome searchFile(const QString &path, const TextSearch &search)
     return outcome;
 }
 
-FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
-                          bool write)
+PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
+                                   const ReplacementTemplate &replacement)
 {
+    PlannedReplacement plan;
+    FileOutcome &outcome = plan.outcome;
     QByteArray bytes;
-    FileOutcome outcome = readFile(path, bytes);
+    outcome = readFile(path, bytes, &plan.stamp);
     if (outcome.status != FileOutcome::Done || surelyWithoutMatch(bytes, search))
-        return outcome;
+        return plan;
     const DetectedEncoding detected = detectEncoding(bytes);
     outcome.encoding = detected.encoding;
     QString text = decodeText(bytes, detected.encoding);
     QList<PlacedReplacement> placed;
     const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed);
     if (replaced.count == 0)
-        return outcome;
+        return plan;
     text.replace(replaced.spanStart, replaced.spanEnd - replaced.spanStart, replaced.replaced);
 
     // As a save from the editor: a pure ASCII file takes the encoding its
@@ -193,12 +198,12 @@ FileOutcome replaceInFile(const QString &path, const TextSearch &search, const R
         outcome.error = QStringLiteral("%1 cannot hold the character %2 that the replacement brings; "
                                        "the file was left as it was.")
                             .arg(encodingName(encoding), codePointAt(text, bad));
-        return outcome;
+        return plan;
     }
     outcome.encoding = encoding;
-    const QByteArray newBytes = encodeText(text, encoding);
-    if (newBytes == bytes)
-        return outcome;
+    plan.bytes = encodeText(text, encoding);
+    if (plan.bytes == bytes)
+        return plan;
     outcome.matchCount = int(replaced.count);
     LineLocator lines(text);
     for (const PlacedReplacement &place : std::as_const(placed)) {
@@ -206,16 +211,32 @@ FileOutcome replaceInFile(const QString &path, const TextSearch &search, const R
             break;
         outcome.matches << lines.locate(place.start, place.length);
     }
-    if (write) {
-        const WriteResult written = writeFileAtomically(path, newBytes);
-        if (!written.ok) {
-            outcome.status = FileOutcome::Failed;
-            outcome.error = written.error;
-            return outcome;
-        }
-    }
     outcome.changed = true;
+    return plan;
+}
+
+FileOutcome writeReplacement(const PlannedReplacement &plan)
+{
+    FileOutcome outcome = plan.outcome;
+    if (!outcome.changed)
+        return outcome;
+    // What another program wrote meanwhile is not lost to text read before.
+    const WriteResult written = writeFileAtomically(outcome.path, plan.bytes, WriteOptions{std::nullopt, plan.stamp});
+    if (!written.ok) {
+        outcome.status = FileOutcome::Failed;
+        outcome.changed = false;
+        outcome.error = written.reason == WriteResult::ChangedMeanwhile
+                            ? written.error + QStringLiteral("; it is left as that program wrote it")
+                            : written.error;
+    }
     return outcome;
+}
+
+FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
+                          bool write)
+{
+    const PlannedReplacement plan = planReplacement(path, search, replacement);
+    return write ? writeReplacement(plan) : plan.outcome;
 }
 
 QString countOf(int count, const QString &singular, const QString &plural)

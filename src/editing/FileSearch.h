@@ -2,6 +2,7 @@
 
 #include "editing/ReplacementTemplate.h"
 #include "editing/TextSearch.h"
+#include "files/FileStamp.h"
 #include "files/TextEncoding.h"
 
 #include <QList>
@@ -68,6 +69,20 @@ FileOutcome searchFile(const QString &path, const TextSearch &search);
 // encoding cannot hold leaves the file as it was and fails.
 FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
                           bool write);
+
+// replaceInFile in its two steps: the new bytes worked out from the file
+// as read, then written.
+struct PlannedReplacement
+{
+    FileOutcome outcome; // `changed` when there is something to write
+    QByteArray bytes;    // the file's new bytes
+    FileStamp stamp;     // the file as it was read
+};
+PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
+                                   const ReplacementTemplate &replacement);
+// A file another program changed since it was read (a log appended to, a
+// page saved) is left as it is now, and the outcome fails saying so.
+FileOutcome writeReplacement(const PlannedReplacement &plan);
 
 // "1 replacement", "3 replacements"; the same for matches and files.
 QString countOf(int count, const QString &singular, const QString &plural);

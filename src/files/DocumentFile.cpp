@@ -180,12 +180,17 @@ bool mayWrite(const QString &path)
     return access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
+WriteResult changedMeanwhile()
+{
+    return WriteResult{false, QStringLiteral("another program changed the file since it was read"),
+                       WriteResult::ChangedMeanwhile};
+}
+
 // Writes over the file itself, for a file that cannot be replaced: one with
 // other hard links, which must all see the new text, or one in a folder
 // that takes no new file. The new text is complete in memory first; if
 // writing it fails, the old text is written back.
-WriteResult writeInPlace(const QString &path, const QByteArray &bytes,
-                         std::optional<QFileDevice::Permissions> permissions)
+WriteResult writeInPlace(const QString &path, const QByteArray &bytes, const WriteOptions &options)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -193,6 +198,8 @@ WriteResult writeInPlace(const QString &path, const QByteArray &bytes,
     const ReadResult old = readAll(file);
     if (!old.ok)
         return WriteResult{false, old.error};
+    if (options.unchangedSince && fileStampOf(file.handle()) != *options.unchangedSince)
+        return changedMeanwhile();
     errno = 0;
     const bool written = file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size())
                          && fsync(file.handle()) == 0;
@@ -203,16 +210,16 @@ WriteResult writeInPlace(const QString &path, const QByteArray &bytes,
         return WriteResult{false, restored ? error : error + QStringLiteral("; the old text could not be "
                                                                              "written back either")};
     }
-    if (permissions && !file.setPermissions(*permissions))
+    if (options.permissions && !file.setPermissions(*options.permissions))
         return WriteResult{false, file.errorString()};
     return WriteResult{true, QString()};
 }
 
 } // namespace
 
-WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                std::optional<QFileDevice::Permissions> permissions)
+WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes, const WriteOptions &options)
 {
+    const std::optional<QFileDevice::Permissions> &permissions = options.permissions;
     const QString target = linkTarget(path);
     struct stat status;
     const bool exists = stat(QFile::encodeName(target).constData(), &status) == 0;
@@ -221,7 +228,7 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
             return WriteResult{false, error, WriteResult::NotRegularFile};
     }
     if (exists && status.st_nlink > 1)
-        return writeInPlace(target, bytes, permissions);
+        return writeInPlace(target, bytes, options);
 
     WriteResult result;
     QSaveFile file(target);
@@ -230,7 +237,7 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
     // even when that flush ran out of space.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (exists && mayWrite(target) && !mayWrite(QFileInfo(target).absolutePath()))
-            return writeInPlace(target, bytes, permissions);
+            return writeInPlace(target, bytes, options);
         result.error = file.errorString();
         return result;
     }
@@ -262,6 +269,12 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
         result.error = systemError(errno);
         file.cancelWriting();
         return result;
+    }
+    // As late as can be: a program that appended to the file while it was
+    // read and replaced would lose what it wrote.
+    if (options.unchangedSince && fileStampOf(target) != *options.unchangedSince) {
+        file.cancelWriting();
+        return changedMeanwhile();
     }
     if (!file.commit()) {
         result.error = file.errorString();

@@ -21,7 +21,7 @@ struct WriteResult
 {
     // Why nothing was written, for callers that act on the reason: a
     // target that is no regular file may be saved elsewhere instead.
-    enum Reason { Failed, NotRegularFile };
+    enum Reason { Failed, NotRegularFile, ChangedMeanwhile };
 
     bool ok = false;
     QString error;
@@ -73,8 +73,22 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes);
 // A target (after following links) that exists and is no regular file,
 // such as a device or a FIFO, is refused with Reason NotRegularFile: a
 // regular file would take its place.
-WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+struct WriteOptions
+{
+    // The new file gets exactly these bits instead of the target's.
+    std::optional<QFileDevice::Permissions> permissions;
+    // The target as it was when its bytes were read: if another program
+    // has changed it since (its size, modification time or file), nothing
+    // is written and the Reason is ChangedMeanwhile. Looked at once the new
+    // text is complete, just before it takes the target's place.
+    std::optional<FileStamp> unchangedSince;
+};
+WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes, const WriteOptions &options);
+inline WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                       std::optional<QFileDevice::Permissions> permissions = std::nullopt)
+{
+    return writeFileAtomically(path, bytes, WriteOptions{permissions, std::nullopt});
+}
 
 // Puts a new file with exactly these `permissions` at `path`, once it is
 // complete, in place of whatever has that name: a link is replaced, never

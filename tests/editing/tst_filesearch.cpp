@@ -26,6 +26,7 @@ private slots:
     void jobReportsEverything();
     void replaceWritesOnlyChangedFilesInTheirEncoding();
     void replaceRefusesCharactersTheEncodingLacks();
+    void replaceLeavesAFileChangedMeanwhile();
     void commandLine_data();
     void commandLine();
     void commandLineRefusesWhatIsNotARegularFile_data();
@@ -145,6 +146,25 @@ void TestFileSearch::replaceRefusesCharactersTheEncodingLacks()
     QCOMPARE(outcome.error, QStringLiteral("Windows-1252 cannot hold the character U+2192 that the replacement "
                                            "brings; the file was left as it was."));
     QCOMPARE(fileBytes(latin), kWindows1252Page);
+}
+
+void TestFileSearch::replaceLeavesAFileChangedMeanwhile()
+{
+    const QString page = path(QStringLiteral("sub/latin.htm"));
+    const PlannedReplacement plan = planReplacement(page, TextSearch(QStringLiteral("footer"), SearchOptions()),
+                                                    ReplacementTemplate(QStringLiteral("foot"), false));
+    QVERIFY(plan.outcome.changed);
+    // Another program appends while the replacement is worked out.
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write("<p>appended</p>\n"), qint64(16));
+    file.close();
+    const FileOutcome outcome = writeReplacement(plan);
+    QCOMPARE(outcome.status, FileOutcome::Failed);
+    QVERIFY(!outcome.changed);
+    QCOMPARE(outcome.error, QStringLiteral("another program changed the file since it was read; it is left as that "
+                                           "program wrote it"));
+    QCOMPARE(fileBytes(page), kWindows1252Page + "<p>appended</p>\n");
 }
 
 void TestFileSearch::commandLine_data()

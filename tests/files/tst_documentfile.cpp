@@ -36,6 +36,8 @@ private slots:
     void savesKeepWhatAFileIs();
     void specialFilesAreNotReplaced_data();
     void specialFilesAreNotReplaced();
+    void changedMeanwhileIsNotOverwritten_data();
+    void changedMeanwhileIsNotOverwritten();
     void readsOnlyRegularFilesWithinBounds_data();
     void readsOnlyRegularFilesWithinBounds();
     void streamsAreReadWithinBounds();
@@ -161,6 +163,66 @@ void tst_DocumentFile::specialFilesAreNotReplaced()
     QVERIFY(QFileInfo(target).isSymLink() == (kind == u"link"));
     // Its permissions stay as they were too.
     QCOMPARE(status.st_mode & 07777, before);
+}
+
+void tst_DocumentFile::changedMeanwhileIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("hardLink"); // so it is written in place
+    for (const bool hardLink : {false, true}) {
+        const QString written = hardLink ? QStringLiteral(", written in place") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("unchanged") + written)) << QString() << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("appended to") + written)) << QStringLiteral("append") << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("rewritten, same size") + written)) << QStringLiteral("rewrite")
+                                                                                   << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("replaced by another file") + written))
+            << QStringLiteral("replace") << hardLink;
+    }
+}
+
+void tst_DocumentFile::changedMeanwhileIsNotOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, hardLink);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("log.html")), "line 1\n");
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath(QStringLiteral("second")))), 0);
+    // An hour ago, so that a rewrite shows in the time whatever its clock.
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    const FileRead read = readRegularFile(file, 1000);
+    QVERIFY(read.ok());
+
+    QByteArray now = read.bytes;
+    if (change == u"append") {
+        QFile log(file);
+        QVERIFY(log.open(QIODevice::Append));
+        QVERIFY(log.write("line 2\n") == 7);
+        now += "line 2\n";
+    } else if (change == u"rewrite") {
+        now = "LINE 1\n";
+        QFile page(file);
+        QVERIFY(page.open(QIODevice::ReadWrite));
+        QVERIFY(page.write(now) == now.size());
+    } else if (change == u"replace") {
+        now = "another\n";
+        writeFile(dir.filePath(QStringLiteral("new")), now);
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("new"))).constData(),
+                         QFile::encodeName(file).constData()) == 0);
+    }
+    const WriteResult result = writeFileAtomically(file, "replaced\n", WriteOptions{std::nullopt, read.stamp});
+    if (change.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(file), QByteArray("replaced\n"));
+        return;
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, WriteResult::ChangedMeanwhile);
+    QCOMPARE(result.error, QStringLiteral("another program changed the file since it was read"));
+    QCOMPARE(fileBytes(file), now);
 }
 
 void tst_DocumentFile::readsOnlyRegularFilesWithinBounds_data()
