@@ -181,10 +181,16 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
     const TextEncoding target =
         report.declaresWindows1252 ? TextEncoding::Windows1252 : encoding.encoding;
     if (const qsizetype bad = firstUnencodable(result, target); bad >= 0) {
-        return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
-                               "the first one %1 in line %2")
+        if (target != encoding.encoding)
+            return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
+                                   "the first one %1 in line %2")
+                        .arg(codePointAt(result, bad))
+                        .arg(lineOf(result, bad))};
+        // Only broken UTF-16 gives text its own encoding cannot store.
+        return {QStringLiteral("holds a lone surrogate, %1 in line %2, which %3 cannot store")
                     .arg(codePointAt(result, bad))
-                    .arg(lineOf(result, bad))};
+                    .arg(lineOf(result, bad))
+                    .arg(encodingName(target))};
     }
     converted.bytes = encodeText(result, target);
     converted.before = text.size();

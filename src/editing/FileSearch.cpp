@@ -184,6 +184,17 @@ PlannedReplacement planReplacement(const QString &path, const TextSearch &search
     const DetectedEncoding detected = detectEncoding(bytes);
     outcome.encoding = detected.encoding;
     QString text = decodeText(bytes, detected.encoding);
+    // Broken UTF-16, which no encoding can store: left as it is, and said
+    // so, as a save from the editor asks about it.
+    if (const qsizetype bad = firstUnencodable(text, detected.encoding); bad >= 0) {
+        outcome.status = FileOutcome::Failed;
+        outcome.error = QStringLiteral("the file holds a lone surrogate, %1 in line %2, which %3 cannot store; "
+                                       "the file was left as it was.")
+                            .arg(codePointAt(text, bad))
+                            .arg(lineOf(text, bad))
+                            .arg(encodingName(detected.encoding));
+        return plan;
+    }
     QList<PlacedReplacement> placed;
     const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed);
     if (replaced.count == 0)

@@ -51,10 +51,14 @@ QString decodeUtf8Exactly(QByteArrayView bytes);
 // only a detected (or otherwise valid) encoding gives the bytes back.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // The bytes of `text`, with the encoding's byte-order mark. A character
-// Windows-1252 cannot hold becomes one "?".
+// Windows-1252 cannot hold becomes one "?", and so does a lone surrogate in
+// UTF-8; UTF-16 writes it as it is, so that broken UTF-16 comes back byte
+// for byte.
 QByteArray encodeText(QStringView text, TextEncoding encoding);
 
-// Index of the first UTF-16 unit of a character `encoding` cannot hold, or -1.
+// Index of the first UTF-16 unit of a character `encoding` cannot hold, or
+// -1. A lone surrogate (from broken UTF-16) is one for every encoding: not
+// even UTF-16 can store it.
 qsizetype firstUnencodable(QStringView text, TextEncoding encoding);
 
 // The encoding a document declares for itself, looked for in its first
@@ -85,7 +89,8 @@ TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, con
 // 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
 int lineOf(QStringView text, qsizetype index);
 // The character at `index` (both halves of a surrogate pair) as messages
-// name it: "U+0151", four hex digits at least, upper case.
+// name it: "U+0151", four hex digits at least, upper case. A lone
+// surrogate is named by its code unit ("U+D800").
 QString codePointAt(QStringView text, qsizetype index);
 
 // The question asked before `text` is saved to `path` in an encoding that

@@ -28,6 +28,7 @@ private slots:
     void binaryFilesAreSkipped();
     void forcedWindows1252RefusesUtf16_data();
     void forcedWindows1252RefusesUtf16();
+    void brokenUtf16IsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -199,6 +200,19 @@ void tst_ConvertSafety::forcedWindows1252RefusesUtf16()
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(fileBytes(file), bytes);
     }
+}
+
+void tst_ConvertSafety::brokenUtf16IsRefused()
+{
+    const QByteArray bytes("\xff\xfe" "a\0 \0\n\0\x00\xd8", 10);
+    const QString file = writeFile(path(QStringLiteral("broken.html")), bytes);
+    const QuilletRun run = convert({QStringLiteral("--in-place"), file});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             QStringLiteral("quillet convert: %1: holds a lone surrogate, U+D800 in line 2, which UTF-16 LE cannot "
+                            "store; the file is unchanged\n")
+                 .arg(file));
+    QCOMPARE(fileBytes(file), bytes);
 }
 
 QTEST_GUILESS_MAIN(tst_ConvertSafety)

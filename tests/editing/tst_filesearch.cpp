@@ -26,6 +26,7 @@ private slots:
     void jobReportsEverything();
     void replaceWritesOnlyChangedFilesInTheirEncoding();
     void replaceRefusesCharactersTheEncodingLacks();
+    void replaceRefusesBrokenUtf16();
     void replaceLeavesAFileChangedMeanwhile();
     void commandLine_data();
     void commandLine();
@@ -146,6 +147,19 @@ void TestFileSearch::replaceRefusesCharactersTheEncodingLacks()
     QCOMPARE(outcome.error, QStringLiteral("Windows-1252 cannot hold the character U+2192 that the replacement "
                                            "brings; the file was left as it was."));
     QCOMPARE(fileBytes(latin), kWindows1252Page);
+}
+
+void TestFileSearch::replaceRefusesBrokenUtf16()
+{
+    // Written back, the lone surrogate would silently become "?".
+    const QByteArray bytes("\xff\xfe" "f\0o\0o\0\n\0\x00\xd8", 12);
+    const QString page = writeFile(path(QStringLiteral("broken.html")), bytes);
+    const FileOutcome outcome = replaceInFile(page, TextSearch(QStringLiteral("foo"), SearchOptions()),
+                                              ReplacementTemplate(QStringLiteral("bar"), false), true);
+    QCOMPARE(outcome.status, FileOutcome::Failed);
+    QCOMPARE(outcome.error, QStringLiteral("the file holds a lone surrogate, U+D800 in line 2, which UTF-16 LE cannot "
+                                           "store; the file was left as it was."));
+    QCOMPARE(fileBytes(page), bytes);
 }
 
 void TestFileSearch::replaceLeavesAFileChangedMeanwhile()
