@@ -1,6 +1,7 @@
 #include "textbox/TextBox.h"
 
 #include "core/editing/TagMatch.h"
+#include "core/files/TextEncoding.h"
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextBoxAccessible.h"
 
@@ -201,7 +202,7 @@ QString TextBox::Text() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data, length);
+    return decodeUtf8Exactly(QByteArrayView(data, length));
 }
 
 void TextBox::replaceBytes(long from, long to, const QByteArray &utf8)
@@ -302,7 +303,7 @@ QByteArrayView TextBox::rangeBytes(long position, long length) const
 
 QString TextBox::bytesBetween(long from, long to) const
 {
-    return QString::fromUtf8(rangeBytes(from, to - from));
+    return decodeUtf8Exactly(rangeBytes(from, to - from));
 }
 
 QString TextBox::SelText() const

@@ -1,5 +1,6 @@
 #include "textbox/TextBoxAccessible.h"
 
+#include "core/files/TextEncoding.h"
 #include "textbox/TextBox.h"
 
 #include <QAccessible>
@@ -326,7 +327,7 @@ int TextBoxAccessibleEvents::offsetOf(long position) const
 
 QString TextBoxAccessibleEvents::bytesAt(long position, long length) const
 {
-    return QString::fromUtf8(m_box->rangeBytes(position, length));
+    return decodeUtf8Exactly(m_box->rangeBytes(position, length));
 }
 
 void TextBoxAccessibleEvents::reportChange(const TextBox::Modification &change)

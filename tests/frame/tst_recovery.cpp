@@ -47,28 +47,31 @@ QStringList recoveryFiles()
     return files;
 }
 
+// The folder of a program that was killed, named as the program names it.
+const QString kCrashedFolder = QStringLiteral("/4242-0badc0de");
+
 // Leaves a recovery folder as a program that was killed leaves it: its
 // lock names a process that no longer runs.
 void leaveCrashedProgram(const QList<RecoveryDocument> &documents)
 {
     const QString root = RecoveryStore::defaultRoot();
-    QDir().mkpath(root + QStringLiteral("/crashed"));
+    QDir().mkpath(root + kCrashedFolder);
     for (qsizetype i = 0; i < documents.size(); ++i)
-        writeFile(root + QStringLiteral("/crashed/%1.recovery").arg(i + 1), serializeRecovery(documents[i]));
+        writeFile(root + kCrashedFolder + QStringLiteral("/%1.recovery").arg(i + 1), serializeRecovery(documents[i]));
     QProcess gone;
     gone.start(QStringLiteral("true"));
     const qint64 deadPid = gone.processId();
     gone.waitForFinished();
     {
-        QLockFile lock(root + QStringLiteral("/crashed.lock"));
+        QLockFile lock(root + kCrashedFolder + QStringLiteral(".lock"));
         QVERIFY(lock.tryLock(0));
-        QFile file(root + QStringLiteral("/crashed.lock"));
+        QFile file(root + kCrashedFolder + QStringLiteral(".lock"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray contents = file.readAll();
         contents.replace(0, contents.indexOf('\n'), QByteArray::number(deadPid));
         file.close();
         lock.unlock();
-        writeFile(root + QStringLiteral("/crashed.lock"), contents);
+        writeFile(root + kCrashedFolder + QStringLiteral(".lock"), contents);
     }
 }
 
@@ -139,7 +142,7 @@ void tst_Recovery::crashedProgramsDocumentsComeBack()
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages[0].prompt,
              QStringLiteral("Tarnwick Quillet did not close normally. Recover 2 unsaved document(s)?"));
-    QCOMPARE(QFileInfo::exists(RecoveryStore::defaultRoot() + QStringLiteral("/crashed")), false);
+    QCOMPARE(QFileInfo::exists(RecoveryStore::defaultRoot() + kCrashedFolder), false);
     if (answer == MsgBoxResult::No) {
         QCOMPARE(frame.openEditors().size(), 1);
         return;

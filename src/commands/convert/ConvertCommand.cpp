@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 // What the editor's encoding can hold. An undecided (ASCII) document is
@@ -25,21 +27,23 @@ DocumentCharset charsetOf(const Editor &editor)
     return DocumentCharset::Unicode;
 }
 
-// Backs up the file a save to `path` is about to overwrite. False (after
-// telling the user) when that fails: then nothing may be saved.
-bool backUpBeforeSave(const ConversionOptions &options, const QString &path)
+// Backs up the file a save to `path` is about to overwrite, into `backup`,
+// which the save keeps once it has written the file. False (after telling
+// the user) when that fails: then nothing may be saved.
+bool backUpBeforeSave(const ConversionOptions &options, const QString &path, std::optional<PendingBackup> &backup)
 {
     const QFileInfo file(path);
     if (!backupWanted(options) || !file.isFile())
         return true;
     const ReadResult read = readWholeFile(path);
-    const BackupResult backup = read.ok ? writeBackup(path, read.bytes, file.permissions(), options)
-                                        : BackupResult{false, QString(), QStringLiteral("cannot read %1: %2").arg(path, read.error)};
-    if (backup.ok)
+    BackupResult result{false, QString(), QStringLiteral("cannot read %1: %2").arg(path, read.error)};
+    if (read.ok)
+        result = backup.emplace(path, read.bytes, file.permissions(), options).result();
+    if (result.ok)
         return true;
     ui().MsgBox(QStringLiteral("No backup of %1 could be made: %2.\r\nThe file was not saved; the converted text "
                                "stays in the editor.")
-                    .arg(path, backup.error),
+                    .arg(path, result.error),
                 MsgBoxStyle::Exclamation);
     return false;
 }
@@ -82,8 +86,13 @@ void ConvertAndSaveActiveDocument(Host &host)
         return;
     // The backup is made once the save's questions are answered: a save
     // declined there leaves an older backup as it was.
+    // A save that does not happen leaves no backup and keeps the older one.
     const ConversionOptions options = CurrentConversionOptions(host);
-    SaveEditorText(host, *editor, path, [&options, &path] { return backUpBeforeSave(options, path); });
+    std::optional<PendingBackup> backup;
+    const SaveOutcome saved =
+        SaveEditorText(host, *editor, path, [&] { return backUpBeforeSave(options, path, backup); });
+    if (saved == SaveOutcome::Saved && backup)
+        backup->keep();
 }
 
 frmConvSet &ConvertSettingsDialog(Host &host)

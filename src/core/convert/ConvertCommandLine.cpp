@@ -6,6 +6,7 @@
 #include "core/files/CodePage.h"
 #include "core/files/CommandLineOptions.h"
 #include "core/files/DocumentFile.h"
+#include "core/files/DocumentLimits.h"
 #include "core/files/StandardStreams.h"
 #include "core/files/TextEncoding.h"
 
@@ -135,6 +136,15 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
                        const QString &path, ConversionReport &report)
 {
     DocumentEncoding encoding{TextEncoding::Windows1252, true};
+    if (forced == InputEncoding::Windows1252) {
+        // Read a byte at a time, UTF-16 comes out with its pairs of bytes
+        // broken apart by the line-end and blank steps.
+        if (input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF"))
+            return {QStringLiteral("has a UTF-16 byte-order mark, so it is no Windows-1252 text; "
+                                   "leave out --encoding")};
+        if (input.contains('\0'))
+            return {QStringLiteral("holds NUL bytes, which no Windows-1252 text has; leave out --encoding")};
+    }
     if (forced == InputEncoding::Auto) {
         const DetectedEncoding detected = detectEncoding(input);
         encoding = {detected.encoding, !detected.ascii};
@@ -171,10 +181,16 @@ Converted convertInput(const QByteArray &input, const ConversionOptions &options
     const TextEncoding target =
         report.declaresWindows1252 ? TextEncoding::Windows1252 : encoding.encoding;
     if (const qsizetype bad = firstUnencodable(result, target); bad >= 0) {
-        return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
-                               "the first one %1 in line %2")
+        if (target != encoding.encoding)
+            return {QStringLiteral("the result declares iso-8859-1 but holds characters Windows-1252 cannot store, "
+                                   "the first one %1 in line %2")
+                        .arg(codePointAt(result, bad))
+                        .arg(lineOf(result, bad))};
+        // Only broken UTF-16 gives text its own encoding cannot store.
+        return {QStringLiteral("holds a lone surrogate, %1 in line %2, which %3 cannot store")
                     .arg(codePointAt(result, bad))
-                    .arg(lineOf(result, bad))};
+                    .arg(lineOf(result, bad))
+                    .arg(encodingName(target))};
     }
     converted.bytes = encodeText(result, target);
     converted.before = text.size();
@@ -227,33 +243,48 @@ private:
     bool m_visible = false;
 };
 
+// An input file, only when it is a regular file, and no larger than the
+// editor would open.
+FileRead readInput(const QString &path)
+{
+    return readRegularFile(path, largestDocumentFile(availableMemory()));
+}
+
 // One file rewritten in place; returns the error message, or an empty string.
 QString convertInPlace(const QString &path, const ConversionOptions &options, InputEncoding encoding,
                        TerminalProgress &progress)
 {
     // A FIFO, device or socket would be replaced by a regular file; a
     // symlink to a regular file is written through.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("%1: not a regular file; it is left untouched").arg(path);
-    const ReadResult read = readWholeFile(path);
-    if (!read.ok)
+    const FileRead read = readInput(path);
+    if (read.failure == FileRead::NotRegularFile)
+        return QStringLiteral("%1: %2; it is left untouched").arg(path, read.error);
+    if (!read.ok())
         return QStringLiteral("%1: cannot read: %2").arg(path, read.error);
+    // Line ends and blanks in an image or an archive are bytes of it.
+    if (looksBinary(read.bytes))
+        return QStringLiteral("%1: skipped, a binary file; it is left untouched").arg(path);
+    const QFileInfo info(path);
     ConversionReport report;
     const Converted converted = convertInput(read.bytes, options, encoding, path, report);
     progress.clear();
     tellNotes(path, report.notes);
     if (!converted.error.isEmpty())
         return QStringLiteral("%1: %2; the file is unchanged").arg(path, converted.error);
+    // The backup holds the same text, so it is no more open than the
+    // original. It goes again when the file cannot be written after all.
+    std::optional<PendingBackup> backup;
     if (backupWanted(options)) {
-        // The backup holds the same text, so it is no more open than the original.
-        const BackupResult backup = writeBackup(path, read.bytes, info.permissions(), options);
-        if (!backup.ok)
-            return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged").arg(path, backup.error);
+        backup.emplace(path, read.bytes, info.permissions(), options);
+        if (!backup->result().ok)
+            return QStringLiteral("%1: cannot write the backup: %2; the file is unchanged")
+                .arg(path, backup->result().error);
     }
     const WriteResult written = writeFileAtomically(path, converted.bytes);
     if (!written.ok)
         return QStringLiteral("%1: cannot write: %2; the file is unchanged").arg(path, written.error);
+    if (backup)
+        backup->keep();
     if (!printLine(kStandardOutput, path + QStringLiteral(": ") + bytesLabel(converted.before, converted.after)))
         return QStringLiteral("%1: converted, but cannot write to standard output").arg(path);
     return QString();
@@ -287,7 +318,13 @@ int runConvertCommand(const QStringList &arguments)
 
     const QString &input = invocation.inputs.constFirst();
     const bool fromStandardInput = input == u"-";
-    const ReadResult read = fromStandardInput ? readStandardInput() : readWholeFile(input);
+    ReadResult read;
+    if (fromStandardInput) {
+        read = readStandardInput(largestDocumentFile(availableMemory()));
+    } else {
+        FileRead file = readInput(input);
+        read = ReadResult{file.ok(), std::move(file.bytes), file.error};
+    }
     if (!read.ok)
         return fail(QStringLiteral("%1: cannot read: %2")
                         .arg(fromStandardInput ? QStringLiteral("standard input") : input, read.error));

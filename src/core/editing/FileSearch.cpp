@@ -12,36 +12,35 @@
 
 namespace {
 
-bool startsWithUtf16Mark(QByteArrayView bytes)
-{
-    return bytes.size() % 2 == 0 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
-}
-
-// The file's bytes, or why it is not searched.
-FileOutcome readFile(const QString &path, QByteArray &bytes)
+// The file's bytes and what it looked like before they were read, or why
+// it is not searched.
+FileOutcome readFile(const QString &path, QByteArray &bytes, FileStamp *stamp = nullptr)
 {
     FileOutcome outcome;
     outcome.path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        outcome.status = FileOutcome::Failed;
-        outcome.error = file.errorString();
-        return outcome;
-    }
-    if (file.size() > kMaxSearchedFileSize) {
+    // A FIFO or device named on the command line is never opened: it could
+    // keep the read waiting or never end, and a write would replace it.
+    FileRead read = readRegularFile(path, kMaxSearchedFileSize);
+    switch (read.failure) {
+    case FileRead::None:
+        break;
+    case FileRead::TooLarge:
         outcome.status = FileOutcome::TooLarge;
         return outcome;
-    }
-    const ReadResult read = readAll(file);
-    if (!read.ok) {
+    case FileRead::NotRegularFile:
+        outcome.status = FileOutcome::Failed;
+        outcome.error = read.error + QStringLiteral("; it is left untouched");
+        return outcome;
+    case FileRead::CannotOpen:
+    case FileRead::CannotRead:
         outcome.status = FileOutcome::Failed;
         outcome.error = read.error;
         return outcome;
     }
-    bytes = read.bytes;
-    // UTF-16 text is full of NUL bytes; its byte-order mark says it is text.
-    const QByteArrayView probe = QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeSize));
-    if (probe.contains('\0') && !startsWithUtf16Mark(bytes))
+    bytes = std::move(read.bytes);
+    if (stamp)
+        *stamp = read.stamp;
+    if (looksBinary(bytes))
         outcome.status = FileOutcome::Binary;
     return outcome;
 }
@@ -51,7 +50,7 @@ FileOutcome readFile(const QString &path, QByteArray &bytes)
 bool surelyWithoutMatch(QByteArrayView bytes, const TextSearch &search)
 {
     const QByteArray literal = search.asciiLiteral();
-    if (literal.isEmpty() || startsWithUtf16Mark(bytes))
+    if (literal.isEmpty() || hasUtf16Mark(bytes))
         return false;
     return !memmem(bytes.data(), size_t(bytes.size()), literal.constData(), size_t(literal.size()));
 }
@@ -173,20 +172,33 @@ FileOutcome searchFile(const QString &path, const TextSearch &search)
     return outcome;
 }
 
-FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
-                          bool write)
+PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
+                                   const ReplacementTemplate &replacement)
 {
+    PlannedReplacement plan;
+    FileOutcome &outcome = plan.outcome;
     QByteArray bytes;
-    FileOutcome outcome = readFile(path, bytes);
+    outcome = readFile(path, bytes, &plan.stamp);
     if (outcome.status != FileOutcome::Done || surelyWithoutMatch(bytes, search))
-        return outcome;
+        return plan;
     const DetectedEncoding detected = detectEncoding(bytes);
     outcome.encoding = detected.encoding;
     QString text = decodeText(bytes, detected.encoding);
+    // Broken UTF-16, which no encoding can store: left as it is, and said
+    // so, as a save from the editor asks about it.
+    if (const qsizetype bad = firstUnencodable(text, detected.encoding); bad >= 0) {
+        outcome.status = FileOutcome::Failed;
+        outcome.error = QStringLiteral("the file holds a lone surrogate, %1 in line %2, which %3 cannot store; "
+                                       "the file was left as it was.")
+                            .arg(codePointAt(text, bad))
+                            .arg(lineOf(text, bad))
+                            .arg(encodingName(detected.encoding));
+        return plan;
+    }
     QList<PlacedReplacement> placed;
     const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed);
     if (replaced.count == 0)
-        return outcome;
+        return plan;
     text.replace(replaced.spanStart, replaced.spanEnd - replaced.spanStart, replaced.replaced);
 
     // As a save from the editor: a pure ASCII file takes the encoding its
@@ -197,12 +209,12 @@ FileOutcome replaceInFile(const QString &path, const TextSearch &search, const R
         outcome.error = QStringLiteral("%1 cannot hold the character %2 that the replacement brings; "
                                        "the file was left as it was.")
                             .arg(encodingName(encoding), codePointAt(text, bad));
-        return outcome;
+        return plan;
     }
     outcome.encoding = encoding;
-    const QByteArray newBytes = encodeText(text, encoding);
-    if (newBytes == bytes)
-        return outcome;
+    plan.bytes = encodeText(text, encoding);
+    if (plan.bytes == bytes)
+        return plan;
     outcome.matchCount = int(replaced.count);
     LineLocator lines(text);
     for (const PlacedReplacement &place : std::as_const(placed)) {
@@ -210,16 +222,32 @@ FileOutcome replaceInFile(const QString &path, const TextSearch &search, const R
             break;
         outcome.matches << lines.locate(place.start, place.length);
     }
-    if (write) {
-        const WriteResult written = writeFileAtomically(path, newBytes);
-        if (!written.ok) {
-            outcome.status = FileOutcome::Failed;
-            outcome.error = written.error;
-            return outcome;
-        }
-    }
     outcome.changed = true;
+    return plan;
+}
+
+FileOutcome writeReplacement(const PlannedReplacement &plan)
+{
+    FileOutcome outcome = plan.outcome;
+    if (!outcome.changed)
+        return outcome;
+    // What another program wrote meanwhile is not lost to text read before.
+    const WriteResult written = writeFileAtomically(outcome.path, plan.bytes, WriteOptions{std::nullopt, plan.stamp});
+    if (!written.ok) {
+        outcome.status = FileOutcome::Failed;
+        outcome.changed = false;
+        outcome.error = written.reason == WriteResult::ChangedMeanwhile
+                            ? written.error + QStringLiteral("; it is left as that program wrote it")
+                            : written.error;
+    }
     return outcome;
+}
+
+FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
+                          bool write)
+{
+    const PlannedReplacement plan = planReplacement(path, search, replacement);
+    return write ? writeReplacement(plan) : plan.outcome;
 }
 
 QString countOf(int count, const QString &singular, const QString &plural)

@@ -2,6 +2,7 @@
 
 #include "core/editing/ReplacementTemplate.h"
 #include "core/editing/TextSearch.h"
+#include "core/files/FileStamp.h"
 #include "core/files/TextEncoding.h"
 
 #include <QList>
@@ -16,8 +17,6 @@
 inline const QString kDefaultFilePatterns = QStringLiteral("*.html;*.htm;*.php;*.css;*.js;*.xml");
 // Larger files are skipped: a site's pages are far smaller.
 constexpr qint64 kMaxSearchedFileSize = 50 * 1024 * 1024;
-// A NUL byte this near the start makes a file binary, unless it is UTF-16.
-constexpr qsizetype kBinaryProbeSize = 8 * 1024;
 // The matches listed for one file; more are counted only.
 constexpr int kMaxListedMatches = 1000;
 // A result line shows at most this much of its line.
@@ -70,6 +69,20 @@ FileOutcome searchFile(const QString &path, const TextSearch &search);
 // encoding cannot hold leaves the file as it was and fails.
 FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
                           bool write);
+
+// replaceInFile in its two steps: the new bytes worked out from the file
+// as read, then written.
+struct PlannedReplacement
+{
+    FileOutcome outcome; // `changed` when there is something to write
+    QByteArray bytes;    // the file's new bytes
+    FileStamp stamp;     // the file as it was read
+};
+PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
+                                   const ReplacementTemplate &replacement);
+// A file another program changed since it was read (a log appended to, a
+// page saved) is left as it is now, and the outcome fails saying so.
+FileOutcome writeReplacement(const PlannedReplacement &plan);
 
 // "1 replacement", "3 replacements"; the same for matches and files.
 QString countOf(int count, const QString &singular, const QString &plural);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -48,6 +49,15 @@ QString documentTooLarge(const QString &path, const DocumentNeeds &needs, qint64
             .arg(needs.memoryBytes / kMegabyte)
             .arg(availableMemory / kMegabyte);
     return QString();
+}
+
+qint64 largestDocumentFile(qint64 availableMemory)
+{
+    // Without a UTF-16 mark each byte is at least one unit of text and one
+    // byte of UTF-8: the least any content needs grows by needs(1, 1, 1)
+    // a byte.
+    const qint64 perByte = needs(1, 1, 1).memoryBytes;
+    return availableMemory < 0 ? kMaxTextBytes : std::min(kMaxTextBytes, availableMemory / perByte);
 }
 
 qint64 availableMemory()

@@ -27,5 +27,10 @@ DocumentNeeds documentNeedsForText(qint64 fileSize, QStringView text);
 // `availableMemory` means it is unknown and only the position limit counts.
 QString documentTooLarge(const QString &path, const DocumentNeeds &needs, qint64 availableMemory);
 
+// The largest file without a UTF-16 mark the editor opens with this much
+// memory free (a negative `availableMemory`: unknown): what reads of a
+// length unknown beforehand, and the command-line modes, are bounded by.
+qint64 largestDocumentFile(qint64 availableMemory);
+
 // MemAvailable of /proc/meminfo in bytes, or -1 when it cannot be read.
 qint64 availableMemory();

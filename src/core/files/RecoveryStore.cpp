@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,9 +28,58 @@ std::unique_ptr<QLockFile> lockFile(const QString &path)
     return lock;
 }
 
+// The names this program gives its folders ("<pid>-<8 hex digits>"), its
+// copies ("<slot>.recovery") and the temporary files a copy is written
+// through ("<slot>.recovery.XXXXXX").
+const QRegularExpression kFolderName(QStringLiteral("^[0-9]+-[0-9a-f]{8}$"));
+const QRegularExpression kCopyName(QStringLiteral("^[0-9]+\\.recovery$"));
+const QRegularExpression kWrittenName(QStringLiteral("^[0-9]+\\.recovery(\\.[A-Za-z0-9]{6})?$"));
+
+bool matches(const QRegularExpression &pattern, const QString &name)
+{
+    return pattern.match(name).hasMatch();
+}
+
+// True for a folder (or, with `folder` false, a regular file) of the user's
+// own; a symbolic link is never one, whatever it leads to.
+bool isOwn(const QString &path, bool folder)
+{
+    struct stat status;
+    if (lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != geteuid())
+        return false;
+    return folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+}
+
+// Removes what this program writes into one of its folders, then the folder
+// if that left it empty. Anything else found there, a link among it, stays,
+// and so does the folder around it.
 void removeFolder(const QString &folder)
 {
-    QDir(folder).removeRecursively();
+    if (!isOwn(folder, true))
+        return;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        if (matches(kWrittenName, name) && isOwn(path, false))
+            unlink(QFile::encodeName(path).constData());
+    }
+    rmdir(QFile::encodeName(folder).constData());
+}
+
+// A copy's bytes; a link or anything but a regular file is no copy.
+std::optional<QByteArray> readCopy(const QString &path)
+{
+    const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile copy;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !copy.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    return copy.readAll();
 }
 
 } // namespace
@@ -124,16 +178,24 @@ QList<RecoveryDocument> RecoveryStore::abandoned()
         const QString folder = root.filePath(name);
         if (folder == m_folder)
             continue;
+        // Only a folder this program made, which always has its lock file
+        // beside it: a link, or a folder of another name or owner, is left
+        // alone, however it came here.
+        const QString lockPath = folder + QStringLiteral(".lock");
+        if (!matches(kFolderName, name) || !isOwn(folder, true) || !isOwn(lockPath, false))
+            continue;
         // A lock that can be taken belonged to a program that is gone.
-        auto lock = lockFile(folder + QStringLiteral(".lock"));
+        auto lock = lockFile(lockPath);
         if (!lock->tryLock(0))
             continue;
         const QDir copies(folder);
-        for (const QString &file : copies.entryList({QStringLiteral("*.recovery")}, QDir::Files, QDir::Name)) {
-            QFile copy(copies.filePath(file));
-            if (!copy.open(QIODevice::ReadOnly))
+        for (const QString &file : copies.entryList(QDir::Files | QDir::System, QDir::Name)) {
+            if (!matches(kCopyName, file))
                 continue;
-            if (std::optional<RecoveryDocument> document = parseRecovery(copy.readAll()))
+            const std::optional<QByteArray> bytes = readCopy(copies.filePath(file));
+            if (!bytes)
+                continue;
+            if (std::optional<RecoveryDocument> document = parseRecovery(*bytes))
                 documents << *document;
         }
         m_taken.emplace_back(std::move(lock), folder);

@@ -49,9 +49,14 @@ public:
     // Where the copy of the editor in `slot` goes.
     QString fileFor(int slot) const;
 
-    // The documents left by programs that are no longer running.
+    // The documents left by programs that are no longer running. Only
+    // folders this program made count: real folders of the user's, named as
+    // it names them, with their lock beside them; a symbolic link counts
+    // for nothing, and no copy is read through one.
     QList<RecoveryDocument> abandoned();
-    // Removes what abandoned() found.
+    // Removes the copies abandoned() found, and their folders once empty.
+    // Whatever else is there stays: the clean-up deletes only what this
+    // program wrote.
     void discardAbandoned();
 
 private:

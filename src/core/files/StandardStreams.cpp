@@ -16,10 +16,7 @@ bool printLine(int descriptor, const QString &line)
     return writeToStream(descriptor, (line + u'\n').toLocal8Bit());
 }
 
-ReadResult readStandardInput()
+ReadResult readStandardInput(qint64 maxBytes)
 {
-    QFile device;
-    if (!device.open(kStandardInput, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return ReadResult{false, {}, device.errorString()};
-    return readAll(device);
+    return readAtMost(kStandardInput, maxBytes);
 }

@@ -15,4 +15,5 @@ bool writeToStream(int descriptor, const QByteArray &bytes);
 // Writes the line and a line feed in the locale's encoding; false when the
 // stream took less than all of it.
 bool printLine(int descriptor, const QString &line);
-ReadResult readStandardInput();
+// All of standard input, or a failure when it holds more than `maxBytes`.
+ReadResult readStandardInput(qint64 maxBytes);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 QList<TextEncoding> allEncodings()
@@ -75,6 +76,30 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
+// A surrogate without its other half: text read from broken UTF-16.
+bool isLoneSurrogate(QStringView text, qsizetype index)
+{
+    const QChar c = text[index];
+    if (c.isHighSurrogate())
+        return index + 1 >= text.size() || !text[index + 1].isLowSurrogate();
+    return c.isLowSurrogate() && (index == 0 || !text[index - 1].isHighSurrogate());
+}
+
+// Lone surrogates are the only characters UTF-8 and UTF-16 cannot hold.
+qsizetype firstLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
+// Unit by unit, lone surrogates included: broken UTF-16 read and written
+// back is the same bytes.
 QByteArray encodeUtf16(QStringView text, bool bigEndian)
 {
     QByteArray bytes;
@@ -89,19 +114,6 @@ QByteArray encodeUtf16(QStringView text, bool bigEndian)
     for (const QChar c : text)
         put(c.unicode());
     return bytes;
-}
-
-// Lone surrogates are the only characters UTF-8 cannot hold.
-qsizetype firstLoneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return i;
-    }
-    return -1;
 }
 
 // Windows-1252, one "?" for each character it cannot hold, a pair of
@@ -122,6 +134,16 @@ QByteArray encodeWindows1252Characters(QStringView text)
 }
 
 } // namespace
+
+bool hasUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.size() % 2 == 0 && (startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2));
+}
+
+bool looksBinary(QByteArrayView bytes)
+{
+    return bytes.first(std::min(bytes.size(), kBinaryProbeSize)).contains('\0') && !hasUtf16Mark(bytes);
+}
 
 bool isValidUtf8(QByteArrayView bytes)
 {
@@ -175,19 +197,12 @@ DetectedEncoding detectEncoding(QByteArrayView bytes)
     return {TextEncoding::Windows1252, false};
 }
 
-namespace {
-
-// QString::fromUtf8 drops a byte-order mark at the start; here it is a
-// character of the text (a second mark after the file's own, or a text
-// reopened as UTF-8), which a save must write back.
 QString decodeUtf8Exactly(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
-
-} // namespace
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
@@ -230,10 +245,9 @@ qsizetype firstUnencodable(QStringView text, TextEncoding encoding)
         return firstUnencodable(text);
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
-        return firstLoneSurrogate(text);
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
-        return -1;
+        return firstLoneSurrogate(text);
     }
     return -1;
 }
@@ -284,10 +298,23 @@ int lineOf(QStringView text, qsizetype index)
     return line;
 }
 
+namespace {
+
+// The code point at `index`; a lone surrogate is its own code unit, where
+// QString::toUcs4 would make it U+FFFD.
+char32_t codePointOf(QStringView text, qsizetype index)
+{
+    const QChar c = text[index];
+    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[index + 1]);
+    return c.unicode();
+}
+
+} // namespace
+
 QString codePointAt(QStringView text, qsizetype index)
 {
-    const char32_t codePoint = text.mid(index, 2).toUcs4().value(0);
-    return QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("U+%1").arg(uint(codePointOf(text, index)), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString unencodableCharactersPrompt(QStringView text, const QString &path, TextEncoding encoding)
@@ -295,12 +322,15 @@ QString unencodableCharactersPrompt(QStringView text, const QString &path, TextE
     const qsizetype index = firstUnencodable(text, encoding);
     if (index < 0)
         return QString();
-    const char32_t codePoint = text.mid(index, 2).toUcs4().value(0);
+    // A lone surrogate has no glyph of its own: it is shown as U+FFFD is.
+    const bool lone = isLoneSurrogate(text, index);
+    const char32_t shown = lone ? char32_t(QChar::ReplacementCharacter) : codePointOf(text, index);
+    const QString name = codePointAt(text, index) + (lone ? QStringLiteral(", a lone surrogate") : QString());
     return QStringLiteral("The text for %1 holds characters that %2 cannot store, "
-                          "the first one \"%3\" (U+%4) in line %5.\r\n\r\n"
+                          "the first one \"%3\" (%4) in line %5.\r\n\r\n"
                           "Yes: save it as UTF-8 instead.\r\n"
                           "No: save it with each of these characters replaced by \"?\".\r\n"
                           "Cancel: do not save.")
-        .arg(path, encodingName(encoding), QString::fromUcs4(&codePoint, 1), codePointAt(text, index).mid(2))
+        .arg(path, encodingName(encoding), QString::fromUcs4(&shown, 1), name)
         .arg(lineOf(text, index));
 }

@@ -26,19 +26,39 @@ struct DetectedEncoding
 };
 DetectedEncoding detectEncoding(QByteArrayView bytes);
 
+// A UTF-16 byte-order mark (LE or BE) on an even number of bytes.
+bool hasUtf16Mark(QByteArrayView bytes);
+
+// A NUL byte this near the start makes a file binary, unless it is UTF-16.
+constexpr qsizetype kBinaryProbeSize = 8 * 1024;
+// Binary, as Find in Files, `replace` and `convert --in-place` judge a
+// file: a NUL byte in the first kBinaryProbeSize bytes, and no UTF-16 mark
+// (UTF-16 text is full of NUL bytes).
+bool looksBinary(QByteArrayView bytes);
+
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF, no sequence cut off at the end.
 bool isValidUtf8(QByteArrayView bytes);
+
+// UTF-8 bytes as text, a U+FEFF at the start included: QString::fromUtf8
+// drops it, yet there it is a character of the text (a second mark after
+// the file's own, or a text reopened as UTF-8), which a save must write
+// back. Everything that reads the editor's UTF-8 text goes through this.
+QString decodeUtf8Exactly(QByteArrayView bytes);
 
 // The text of bytes in `encoding`; a byte-order mark the encoding has is
 // not part of the text. Bytes that are not valid in it become U+FFFD, so
 // only a detected (or otherwise valid) encoding gives the bytes back.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // The bytes of `text`, with the encoding's byte-order mark. A character
-// Windows-1252 cannot hold becomes one "?".
+// Windows-1252 cannot hold becomes one "?", and so does a lone surrogate in
+// UTF-8; UTF-16 writes it as it is, so that broken UTF-16 comes back byte
+// for byte.
 QByteArray encodeText(QStringView text, TextEncoding encoding);
 
-// Index of the first UTF-16 unit of a character `encoding` cannot hold, or -1.
+// Index of the first UTF-16 unit of a character `encoding` cannot hold, or
+// -1. A lone surrogate (from broken UTF-16) is one for every encoding: not
+// even UTF-16 can store it.
 qsizetype firstUnencodable(QStringView text, TextEncoding encoding);
 
 // The encoding a document declares for itself, looked for in its first
@@ -69,7 +89,8 @@ TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, con
 // 1-based line of a text position; CR LF, lone CR and lone LF each end a line.
 int lineOf(QStringView text, qsizetype index);
 // The character at `index` (both halves of a surrogate pair) as messages
-// name it: "U+0151", four hex digits at least, upper case.
+// name it: "U+0151", four hex digits at least, upper case. A lone
+// surrogate is named by its code unit ("U+D800").
 QString codePointAt(QStringView text, qsizetype index);
 
 // The question asked before `text` is saved to `path` in an encoding that

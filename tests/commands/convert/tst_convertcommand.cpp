@@ -5,6 +5,7 @@
 #include "core/files/CodePage.h"
 #include "frame/frmMDI.h"
 #include "frame/frmNotePad.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
@@ -44,6 +45,7 @@ private slots:
     void convertAndSaveBacksUp();
     void declinedSaveKeepsTheOlderBackup_data();
     void declinedSaveKeepsTheOlderBackup();
+    void failedSaveTakesItsBackupBack();
     void plainSaveMakesNoBackup();
     void charsetSetsTheEncodingOrLeavesANote();
 };
@@ -162,6 +164,35 @@ void TestConvertCommand::declinedSaveKeepsTheOlderBackup()
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(fileBytes(backup), QByteArray("older backup"));
     QCOMPARE(fileBytes(path), changedOnDisk ? QByteArray("another program's page") : QByteArray("old page"));
+}
+
+
+// The backup is made for a write: when the write fails (the disk is too
+// small for the converted text), the older backup is back in its place.
+void TestConvertCommand::failedSaveTakesItsBackupBack()
+{
+    QTemporaryDir dir;
+    FullDisk disk(dir.filePath(QStringLiteral("disk")));
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString path = dir.filePath(QStringLiteral("disk/page.html"));
+    const QString backup = path + QStringLiteral(".bak");
+    writeFile(path, "old page");
+    writeFile(backup, "older backup");
+    Program p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, path));
+    QVERIFY(editor);
+    editor->Text1->setText(QStringLiteral("<p>a converted page that no longer fits</p>\r\n").repeated(4000));
+    frmConvSet &dialog = p.dialog();
+    dialog.Check4->setChecked(true);
+    dialog.Text2->setText(QStringLiteral(".bak"));
+
+    dialog.Command4->click();
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("Can't save file ")), qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(fileBytes(path), QByteArray("old page"));
+    QCOMPARE(fileBytes(backup), QByteArray("older backup"));
+    QVERIFY(p.frame.isModified(*editor));
 }
 
 

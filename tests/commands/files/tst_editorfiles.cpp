@@ -16,6 +16,8 @@ class tst_EditorFiles : public QObject
 private slots:
     void utf8PageKeepsEveryOtherByte();
     void binaryFileSavesByteForByte();
+    void doubledByteOrderMarkSavesByteForByte_data();
+    void doubledByteOrderMarkSavesByteForByte();
     void veryLongLineIsAskedAbout();
     void asciiPageTakesItsDeclaredEncoding_data();
     void asciiPageTakesItsDeclaredEncoding();
@@ -71,6 +73,33 @@ void tst_EditorFiles::binaryFileSavesByteForByte()
     QCOMPARE(SaveEditorText(p.frame, *editor, copy), SaveOutcome::Saved);
     QVERIFY(p.ui.messages.isEmpty());
     QVERIFY(fileBytes(copy) == bytes);
+}
+
+void tst_EditorFiles::doubledByteOrderMarkSavesByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx") << QStringLiteral("\ufeffx");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfe\xff\xfe" "a\0", 6) << QStringLiteral("\ufeffa");
+    QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\xfe\xff\0a", 6) << QStringLiteral("\ufeffa");
+    // Valid UTF-8 that starts with the mark is UTF-8 with BOM; after a
+    // Windows-1252 byte it is three characters.
+    QTest::newRow("Windows-1252") << QByteArray("\xef\xbb\xbf\xff") << QStringLiteral("\u00ef\u00bb\u00bf\u00ff");
+}
+
+void tst_EditorFiles::doubledByteOrderMarkSavesByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString file = writeFile(path(QStringLiteral("marks.html")), bytes);
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1->Text(), text);
+    QCOMPARE(editor->Text1->textMid(0, 1), text.left(1));
+    QCOMPARE(SaveEditorText(p.frame, *editor, file), SaveOutcome::Saved);
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(fileBytes(file), bytes);
 }
 
 void tst_EditorFiles::veryLongLineIsAskedAbout()

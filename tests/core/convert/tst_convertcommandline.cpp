@@ -333,6 +333,8 @@ void TestConvertCommandLine::backupGoesWhereTheOptionsSay_data()
                                   << QStringList{QStringLiteral("w/index.html.orig")};
     QTest::newRow("a missing dot is added") << QStringList{QStringLiteral("--backup"), QStringLiteral("bak")}
                                             << QStringList{QStringLiteral("w/index.html.bak")};
+    QTest::newRow("a tilde is appended as given") << QStringList{QStringLiteral("--backup"), QStringLiteral("~")}
+                                                  << QStringList{QStringLiteral("w/index.html~")};
     QTest::newRow("Backup=1 takes BackupExt")
         << QStringList{QStringLiteral("--set"), QStringLiteral("Backup=1")} << QStringList{QStringLiteral("w/index.html.bak")};
     QTest::newRow("into a folder, made when missing")

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
 // Find in Files and `quillet replace` on a small site: a UTF-8 page, a
 // Windows-1252 page, a binary file with a page's name, and a link.
 class TestFileSearch : public QObject
@@ -22,8 +26,13 @@ private slots:
     void jobReportsEverything();
     void replaceWritesOnlyChangedFilesInTheirEncoding();
     void replaceRefusesCharactersTheEncodingLacks();
+    void replaceRefusesBrokenUtf16();
+    void replaceLeavesAFileChangedMeanwhile();
     void commandLine_data();
     void commandLine();
+    void commandLineRefusesWhatIsNotARegularFile_data();
+    void commandLineRefusesWhatIsNotARegularFile();
+    void commandLineKeepsModeAndAttributes();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -140,6 +149,38 @@ void TestFileSearch::replaceRefusesCharactersTheEncodingLacks()
     QCOMPARE(fileBytes(latin), kWindows1252Page);
 }
 
+void TestFileSearch::replaceRefusesBrokenUtf16()
+{
+    // Written back, the lone surrogate would silently become "?".
+    const QByteArray bytes("\xff\xfe" "f\0o\0o\0\n\0\x00\xd8", 12);
+    const QString page = writeFile(path(QStringLiteral("broken.html")), bytes);
+    const FileOutcome outcome = replaceInFile(page, TextSearch(QStringLiteral("foo"), SearchOptions()),
+                                              ReplacementTemplate(QStringLiteral("bar"), false), true);
+    QCOMPARE(outcome.status, FileOutcome::Failed);
+    QCOMPARE(outcome.error, QStringLiteral("the file holds a lone surrogate, U+D800 in line 2, which UTF-16 LE cannot "
+                                           "store; the file was left as it was."));
+    QCOMPARE(fileBytes(page), bytes);
+}
+
+void TestFileSearch::replaceLeavesAFileChangedMeanwhile()
+{
+    const QString page = path(QStringLiteral("sub/latin.htm"));
+    const PlannedReplacement plan = planReplacement(page, TextSearch(QStringLiteral("footer"), SearchOptions()),
+                                                    ReplacementTemplate(QStringLiteral("foot"), false));
+    QVERIFY(plan.outcome.changed);
+    // Another program appends while the replacement is worked out.
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write("<p>appended</p>\n"), qint64(16));
+    file.close();
+    const FileOutcome outcome = writeReplacement(plan);
+    QCOMPARE(outcome.status, FileOutcome::Failed);
+    QVERIFY(!outcome.changed);
+    QCOMPARE(outcome.error, QStringLiteral("another program changed the file since it was read; it is left as that "
+                                           "program wrote it"));
+    QCOMPARE(fileBytes(page), kWindows1252Page + "<p>appended</p>\n");
+}
+
 void TestFileSearch::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments"); // before the files
@@ -194,6 +235,70 @@ void TestFileSearch::commandLine()
     QCOMPARE(run.err, QByteArray(err).replace("DIR", dir));
     QCOMPARE(fileBytes(path(QStringLiteral("utf8.html"))), utf8Page);
     QCOMPARE(modifiedNs(path(QStringLiteral("untouched.html"))), untouchedTime);
+}
+
+void TestFileSearch::commandLineRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("error");
+    // Without a writer, opening it would wait for ever.
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray("it is a FIFO, not a regular file");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link") << QByteArray("it is a FIFO, not a regular file");
+    QTest::newRow("character device") << QStringLiteral("device")
+                                      << QByteArray("it is a character device, not a regular file");
+    // It would be read until memory runs out.
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero")
+                               << QByteArray("it is a character device, not a regular file");
+}
+
+void TestFileSearch::commandLineRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, error);
+    const QString node = kind.startsWith(u'/') ? kind : path(QStringLiteral("node.html"));
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == u"device") {
+        // As /dev/null: it reads as empty.
+        if (mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else if (kind == u"fifo" || kind == u"link") {
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+    }
+    QString named = node;
+    if (kind == u"link") {
+        named = path(QStringLiteral("link-to-node.html"));
+        QVERIFY(QFile::link(node, named));
+    }
+    const QuilletRun run =
+        runQuillet(QStringLiteral("replace"), {QStringLiteral("footer"), QStringLiteral("foot"), named,
+                                               path(QStringLiteral("sub/latin.htm"))});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "quillet replace: " + QFile::encodeName(named) + ": " + error + "; it is left untouched\n");
+    struct stat status;
+    QCOMPARE(lstat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & S_IFMT, kind == u"fifo" || kind == u"link" ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
+    // The other files are still replaced in.
+    QCOMPARE(fileBytes(path(QStringLiteral("sub/latin.htm"))), QByteArray("<p>Caf\xE9 foot</p>\n"));
+}
+
+void TestFileSearch::commandLineKeepsModeAndAttributes()
+{
+    // As root, the page became 0644 and lost its attribute.
+    const QString page = path(QStringLiteral("sub/latin.htm"));
+    const QByteArray name = QFile::encodeName(page);
+    const bool attribute = setxattr(name.constData(), "user.origin", "cms", 3, 0) == 0;
+    QCOMPARE(chmod(name.constData(), 0444), 0);
+    const QuilletRun run = runQuillet(QStringLiteral("replace"), {QStringLiteral("footer"), QStringLiteral("foot"), page});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fileBytes(page), QByteArray("<p>Caf\xE9 foot</p>\n"));
+    struct stat status;
+    QCOMPARE(stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0444));
+    if (attribute) {
+        char value[8] = {};
+        QCOMPARE(getxattr(name.constData(), "user.origin", value, sizeof value), ssize_t(3));
+        QCOMPARE(QByteArray(value), QByteArray("cms"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileSearch)

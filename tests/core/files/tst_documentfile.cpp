@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,15 @@ private slots:
     void failedWriteKeepsTheTarget();
     void permissions();
     void savesKeepWhatAFileIs();
+    void specialFilesAreNotReplaced_data();
+    void specialFilesAreNotReplaced();
+    void changedMeanwhileIsNotOverwritten_data();
+    void changedMeanwhileIsNotOverwritten();
+    void readsOnlyRegularFilesWithinBounds_data();
+    void readsOnlyRegularFilesWithinBounds();
+    void streamsAreReadWithinBounds();
+    void largestDocumentFile_data();
+    void largestDocumentFile();
     void longestLine_data();
     void longestLine();
     void sizeLimits_data();
@@ -110,6 +121,206 @@ void tst_DocumentFile::savesKeepWhatAFileIs()
     QCOMPARE(stat(QFile::encodeName(owned).constData(), &status), 0);
     QCOMPARE(status.st_uid, uid_t(4321));
     QCOMPARE(status.st_gid, gid_t(4322));
+}
+
+void tst_DocumentFile::specialFilesAreNotReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link") << QStringLiteral("it is a FIFO, not a regular file");
+    // As /dev/full: writing to it fails, and a save once replaced it.
+    QTest::newRow("character device") << QStringLiteral("device")
+                                      << QStringLiteral("it is a character device, not a regular file");
+}
+
+void tst_DocumentFile::specialFilesAreNotReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("node"));
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == u"device") {
+        if (mknod(name.constData(), S_IFCHR | 0644, makedev(1, 7)) != 0)
+            QSKIP("making a device node needs root");
+    } else {
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+    }
+    QString target = node;
+    if (kind == u"link") {
+        target = dir.filePath(QStringLiteral("page.html"));
+        QVERIFY(QFile::link(node, target));
+    }
+    const mode_t before = modeOf(node);
+    const WriteResult result = writeFileAtomically(target, "text");
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, WriteResult::NotRegularFile);
+    QCOMPARE(result.error, error);
+    struct stat status;
+    QCOMPARE(lstat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & S_IFMT, kind == u"device" ? mode_t(S_IFCHR) : mode_t(S_IFIFO));
+    QVERIFY(QFileInfo(target).isSymLink() == (kind == u"link"));
+    // Its permissions stay as they were too.
+    QCOMPARE(status.st_mode & 07777, before);
+}
+
+void tst_DocumentFile::changedMeanwhileIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("hardLink"); // so it is written in place
+    for (const bool hardLink : {false, true}) {
+        const QString written = hardLink ? QStringLiteral(", written in place") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("unchanged") + written)) << QString() << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("appended to") + written)) << QStringLiteral("append") << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("rewritten, same size") + written)) << QStringLiteral("rewrite")
+                                                                                   << hardLink;
+        QTest::newRow(qPrintable(QStringLiteral("replaced by another file") + written))
+            << QStringLiteral("replace") << hardLink;
+    }
+}
+
+void tst_DocumentFile::changedMeanwhileIsNotOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, hardLink);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("log.html")), "line 1\n");
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath(QStringLiteral("second")))), 0);
+    // An hour ago, so that a rewrite shows in the time whatever its clock.
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    const FileRead read = readRegularFile(file, 1000);
+    QVERIFY(read.ok());
+
+    QByteArray now = read.bytes;
+    if (change == u"append") {
+        QFile log(file);
+        QVERIFY(log.open(QIODevice::Append));
+        QVERIFY(log.write("line 2\n") == 7);
+        now += "line 2\n";
+    } else if (change == u"rewrite") {
+        now = "LINE 1\n";
+        QFile page(file);
+        QVERIFY(page.open(QIODevice::ReadWrite));
+        QVERIFY(page.write(now) == now.size());
+    } else if (change == u"replace") {
+        now = "another\n";
+        writeFile(dir.filePath(QStringLiteral("new")), now);
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("new"))).constData(),
+                         QFile::encodeName(file).constData()) == 0);
+    }
+    const WriteResult result = writeFileAtomically(file, "replaced\n", WriteOptions{std::nullopt, read.stamp});
+    if (change.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(fileBytes(file), QByteArray("replaced\n"));
+        return;
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, WriteResult::ChangedMeanwhile);
+    QCOMPARE(result.error, QStringLiteral("another program changed the file since it was read"));
+    QCOMPARE(fileBytes(file), now);
+}
+
+void tst_DocumentFile::readsOnlyRegularFilesWithinBounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("fits exactly") << QStringLiteral("file") << qint64(4) << int(FileRead::None) << QString();
+    QTest::newRow("one byte too many") << QStringLiteral("file") << qint64(3) << int(FileRead::TooLarge)
+                                       << QStringLiteral("it is larger than 3 bytes");
+    QTest::newRow("missing") << QStringLiteral("missing") << qint64(100) << int(FileRead::CannotOpen)
+                             << QStringLiteral("No such file or directory");
+    // Opening it would wait for a writer that never comes.
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo") << qint64(100) << int(FileRead::NotRegularFile)
+                                           << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("/dev/zero never ends") << QStringLiteral("/dev/zero") << qint64(100)
+                                          << int(FileRead::NotRegularFile)
+                                          << QStringLiteral("it is a character device, not a regular file");
+    // Its size says 0, yet it holds a page of text.
+    QTest::newRow("a file larger than its size") << QStringLiteral("/proc/self/status") << qint64(10)
+                                                 << int(FileRead::TooLarge)
+                                                 << QStringLiteral("it is larger than 10 bytes");
+    QTest::newRow("failing read") << QStringLiteral("/proc/self/mem") << qint64(100) << int(FileRead::CannotRead)
+                                  << QStringLiteral("Input/output error");
+}
+
+void tst_DocumentFile::readsOnlyRegularFilesWithinBounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, failure);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == u"file" || kind == u"missing") {
+        path = dir.filePath(QStringLiteral("page.html"));
+        if (kind == u"file")
+            writeFile(path, "text");
+    } else if (kind == u"fifo") {
+        path = dir.filePath(QStringLiteral("fifo.html"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    }
+    const FileRead read = readRegularFile(path, maxBytes);
+    QCOMPARE(int(read.failure), failure);
+    QCOMPARE(read.error, error);
+    if (read.ok()) {
+        QCOMPARE(read.bytes, QByteArray("text"));
+        QCOMPARE(read.stamp, fileStampOf(path));
+    } else {
+        QVERIFY(read.bytes.isEmpty());
+    }
+}
+
+void tst_DocumentFile::streamsAreReadWithinBounds()
+{
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    QCOMPARE(write(ends[1], "12345", 5), ssize_t(5));
+    close(ends[1]);
+    const ReadResult tooMuch = readAtMost(ends[0], 4);
+    close(ends[0]);
+    QVERIFY(!tooMuch.ok);
+    QCOMPARE(tooMuch.error, QStringLiteral("it is larger than 4 bytes"));
+    QVERIFY(tooMuch.bytes.isEmpty());
+
+    const int zero = open("/dev/zero", O_RDONLY);
+    QVERIFY(zero >= 0);
+    const ReadResult endless = readAtMost(zero, 3 * 1024 * 1024);
+    close(zero);
+    QCOMPARE(endless.error, QStringLiteral("it is larger than 3 MB"));
+
+    QCOMPARE(pipe(ends), 0);
+    QCOMPARE(write(ends[1], "1234", 4), ssize_t(4));
+    close(ends[1]);
+    const ReadResult fits = readAtMost(ends[0], 4);
+    close(ends[0]);
+    QVERIFY(fits.ok);
+    QCOMPARE(fits.bytes, QByteArray("1234"));
+}
+
+void tst_DocumentFile::largestDocumentFile_data()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::addColumn<qint64>("memory");
+    QTest::newRow("memory unknown") << qint64(-1);
+    QTest::newRow("600 MB free") << 600 * MB;
+    QTest::newRow("an odd amount") << 600 * MB + 5;
+    QTest::newRow("plenty") << 1024 * 1024 * MB;
+}
+
+void tst_DocumentFile::largestDocumentFile()
+{
+    QFETCH(qint64, memory);
+    // The largest file the editor opens, and not a byte more.
+    const qint64 largest = ::largestDocumentFile(memory);
+    QCOMPARE(documentTooLarge(QStringLiteral("f"), documentNeedsForSize(largest, false), memory), QString());
+    QVERIFY(!documentTooLarge(QStringLiteral("f"), documentNeedsForSize(largest + 1, false), memory).isEmpty());
 }
 
 void tst_DocumentFile::sizeLimits_data()

@@ -16,6 +16,8 @@ private slots:
     void saveEncodingFollowsDeclarationUntilDecided();
     void unencodableCharacters_data();
     void unencodableCharacters();
+    void loneSurrogates_data();
+    void loneSurrogates();
 };
 
 void tst_TextEncoding::detectsAndRoundTrips_data()
@@ -44,6 +46,8 @@ void tst_TextEncoding::detectsAndRoundTrips_data()
                                << QStringLiteral("\u00e4a");
     QTest::newRow("UTF-16 LE, lone surrogate") << QByteArray("\xff\xfe\x00\xd8", 4) << TextEncoding::Utf16LE << false
                                                << QString(QChar(0xd800));
+    QTest::newRow("UTF-16 LE, surrogate pair") << QByteArray("\xff\xfe\x3d\xd8\x00\xde", 6) << TextEncoding::Utf16LE
+                                               << false << QStringLiteral("\U0001F600");
     // Whatever is not valid UTF-8 is Windows-1252, byte for byte.
     QTest::newRow("Windows-1252") << QByteArray("\xe4\xf6") << w1252 << false << QStringLiteral("\u00e4\u00f6");
     QTest::newRow("stray continuation") << QByteArray("a\x80") << w1252 << false << QStringLiteral("a\u20ac");
@@ -127,7 +131,8 @@ void tst_TextEncoding::unencodableCharacters_data()
     QTest::newRow("but not Greek") << QStringLiteral("a\u03b1") << TextEncoding::Windows1252 << 1;
     QTest::newRow("UTF-8 holds everything") << QStringLiteral("\u03b1\U0001F600") << TextEncoding::Utf8 << -1;
     QTest::newRow("but a lone surrogate") << QStringLiteral("ab") + QChar(0xdc00) << TextEncoding::Utf8 << 2;
-    QTest::newRow("UTF-16 even that") << QString(QChar(0xdc00)) << TextEncoding::Utf16BE << -1;
+    QTest::newRow("nor UTF-16") << QString(QChar(0xdc00)) << TextEncoding::Utf16BE << 0;
+    QTest::newRow("UTF-16 holds a pair") << QStringLiteral("\U0001F600") << TextEncoding::Utf16LE << -1;
 }
 
 void tst_TextEncoding::unencodableCharacters()
@@ -137,6 +142,43 @@ void tst_TextEncoding::unencodableCharacters()
     QFETCH(int, first);
     QCOMPARE(firstUnencodable(text, encoding), first);
     QCOMPARE(unencodableCharactersPrompt(text, QStringLiteral("f"), encoding).isEmpty(), first < 0);
+}
+
+void tst_TextEncoding::loneSurrogates_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // broken UTF-16
+    QTest::addColumn<TextEncoding>("target");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("written"); // a lone surrogate as "?", but in UTF-16
+    QTest::newRow("high, alone") << QByteArray("\xff\xfe\x00\xd8", 4) << TextEncoding::Utf16LE << 0
+                                 << QStringLiteral("U+D800") << QByteArray("\xff\xfe\x00\xd8", 4);
+    QTest::newRow("high before a letter") << QByteArray("\xff\xfe\x00\xd8" "a\0", 6) << TextEncoding::Utf16LE << 0
+                                          << QStringLiteral("U+D800") << QByteArray("\xff\xfe\x00\xd8" "a\0", 6);
+    QTest::newRow("low after a letter, big-endian")
+        << QByteArray("\xfe\xff\0a\xdc\x00", 6) << TextEncoding::Utf16BE << 1 << QStringLiteral("U+DC00")
+        << QByteArray("\xfe\xff\0a\xdc\x00", 6);
+    QTest::newRow("saved as UTF-8") << QByteArray("\xff\xfe" "a\0\x00\xd8", 6) << TextEncoding::Utf8 << 1
+                                    << QStringLiteral("U+D800") << QByteArray("a?");
+    QTest::newRow("saved as Windows-1252") << QByteArray("\xff\xfe" "a\0\x00\xd8", 6) << TextEncoding::Windows1252
+                                           << 1 << QStringLiteral("U+D800") << QByteArray("a?");
+}
+
+void tst_TextEncoding::loneSurrogates()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, target);
+    QFETCH(int, first);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    const QString text = decodeText(bytes, detectEncoding(bytes).encoding);
+    QCOMPARE(firstUnencodable(text, target), first);
+    // Named by its code unit, not as U+FFFD.
+    QCOMPARE(codePointAt(text, first), name);
+    const QString prompt = unencodableCharactersPrompt(text, QStringLiteral("f.html"), target);
+    QVERIFY2(prompt.contains(QStringLiteral("the first one \"\ufffd\" (%1, a lone surrogate) in line 1.").arg(name)),
+             qPrintable(prompt));
+    QCOMPARE(encodeText(text, target), written);
 }
 
 QTEST_GUILESS_MAIN(tst_TextEncoding)
