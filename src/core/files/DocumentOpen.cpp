@@ -1,13 +1,15 @@
 #include "core/files/DocumentOpen.h"
 
-#include <QLocale>
-#include <algorithm>
-
 #include "core/files/DocumentFile.h"
 #include "core/files/DocumentLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +30,12 @@ QString cannotOpen(const QString &path)
 
 DocumentText readDocument(const QString &path, std::optional<TextEncoding> forced)
 {
+    // A device reads without end and a FIFO blocks the open until a writer
+    // comes: only regular files are opened (a folder gets the plain message).
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return failed(DocumentText::CannotOpen,
+                      QStringLiteral("Can't open file %1: %2.").arg(path, notRegularFileError(info.st_mode)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
         return failed(DocumentText::CannotOpen, cannotOpen(path));

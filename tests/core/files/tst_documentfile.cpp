@@ -377,6 +377,11 @@ void tst_DocumentFile::readDocumentFailures_data()
                              << QStringLiteral("Can't open file: /no/such/page.html");
     QTest::newRow("folder") << QStringLiteral("/tmp") << int(DocumentText::CannotOpen)
                             << QStringLiteral("Can't open file: /tmp");
+    // Never opened: a device reads without end, a FIFO waits for a writer.
+    QTest::newRow("device without end") << QStringLiteral("/dev/zero") << int(DocumentText::CannotOpen)
+                                        << QStringLiteral("Can't open file /dev/zero: it is a character device, not a regular file.");
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo") << int(DocumentText::CannotOpen)
+                                           << QStringLiteral("Can't open file %1: it is a FIFO, not a regular file.");
     // Opens, then fails on the first read: no half text is handed out.
     QTest::newRow("failing read") << QStringLiteral("/proc/self/mem") << int(DocumentText::CannotRead)
                                   << QStringLiteral("Can't read file /proc/self/mem: ");
@@ -387,6 +392,12 @@ void tst_DocumentFile::readDocumentFailures()
     QFETCH(QString, path);
     QFETCH(int, failure);
     QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (path == u"fifo") {
+        path = dir.filePath(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        message = message.arg(path);
+    }
     const DocumentText document = readDocument(path);
     QVERIFY(!document.ok());
     QCOMPARE(int(document.failure), failure);
