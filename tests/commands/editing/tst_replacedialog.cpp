@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <functional>
@@ -90,6 +91,7 @@ private slots:
     void textsLastForTheRun();
     void ctrlHTypedInEditor();
     void findInFilesListsAndOpens();
+    void resultToolTipsShowPathsLiterally();
     void findInFilesFolderIsBrowsedFor();
     void replaceInFilesLeavesModifiedEditors();
     void replaceInFilesAskedNo();
@@ -307,6 +309,21 @@ void tst_ReplaceDialog::findInFilesListsAndOpens()
     QCOMPARE(program.editorCount(), 2);
     QCOMPARE(program.editor(), editor);
     QCOMPARE(editor->Text1->SelText(), QStringLiteral("OLD.CSS"));
+}
+
+void tst_ReplaceDialog::resultToolTipsShowPathsLiterally()
+{
+    const QString path = QStringLiteral("/site/<b>drafts</b>/a  b.html");
+    FindResultsModel model;
+    model.addNote(path, QStringLiteral("note"));
+    const QString tip = model.data(model.index(0, FindResultsModel::File), Qt::ToolTipRole).toString();
+    // A tool tip is rich text when Qt guesses so, as a label without a format is.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    QCOMPARE(shown.toPlainText(), path);
 }
 
 void tst_ReplaceDialog::replaceInFilesLeavesModifiedEditors()
