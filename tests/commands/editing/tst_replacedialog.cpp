@@ -40,21 +40,26 @@ struct Program : TestProgram
         return frame.findChild<frmReplace *>();
     }
 
-    // Runs Search > Find in Files with the dialog filled in by `fill`, and
-    // waits until the results are in.
+    // Opens Search > Find in Files, lets `fill` fill in the dialog and
+    // press its buttons, and waits until the results are in.
     FindResultsDock *findInFiles(std::function<void(frmFindInFiles &)> fill)
     {
-        ui.modalScripts.enqueue([fill](QDialog &dialog) {
-            fill(static_cast<frmFindInFiles &>(dialog));
-            return dialog.result();
-        });
         menuItem(*editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+        auto *dialog = frame.findChild<frmFindInFiles *>();
+        if (!dialog)
+            return nullptr;
+        fill(*dialog);
+        waitForFindInFiles();
+        return frame.findChild<FindResultsDock *>();
+    }
+
+    void waitForFindInFiles()
+    {
         auto *dock = frame.findChild<FindResultsDock *>();
         if (auto *run = dock ? dock->findChild<FindInFilesRun *>() : nullptr; run && run->isRunning()) {
             QSignalSpy finished(run, &FindInFilesRun::runFinished);
             finished.wait(10000);
         }
-        return dock;
     }
 
     QString statusMessage() { return frame.statusBar()->currentMessage(); }
@@ -93,6 +98,7 @@ private slots:
     void findInFilesListsAndOpens();
     void resultToolTipsShowPathsLiterally();
     void findInFilesFolderIsBrowsedFor();
+    void findInFilesStaysOpenAndKeepsItsFolder();
     void replaceInFilesLeavesModifiedEditors();
     void replaceInFilesAskedNo();
 };
@@ -268,6 +274,45 @@ void tst_ReplaceDialog::findInFilesFolderIsBrowsedFor()
     QCOMPARE(chosen, site.path());
     // Cancelled: the folder stays.
     QCOMPARE(cancelled, site.path());
+}
+
+void tst_ReplaceDialog::findInFilesStaysOpenAndKeepsItsFolder()
+{
+    QTemporaryDir site;
+    QTemporaryDir elsewhere;
+    const QString page = writeFile(site.filePath(QStringLiteral("a.html")), "old\n");
+    const QString document = writeFile(elsewhere.filePath(QStringLiteral("doc.html")), "x");
+    Program program;
+    LoadFileIntoNewEditor(program.frame, document);
+    menuItem(*program.editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+    auto *dialog = program.frame.findChild<frmFindInFiles *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(program.ui.modalDialogs.isEmpty()); // modeless
+    // Before any search: the document's folder.
+    QCOMPARE(dialog->txtFolder->text(), elsewhere.path());
+
+    dialog->txtFind->setText(QStringLiteral("old"));
+    dialog->txtFolder->setText(site.path());
+    dialog->cmdFindAll->click();
+    program.waitForFindInFiles();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(program.frame.findChild<FindResultsDock *>()->model()->rowCount(), 1);
+
+    // Replace All from the same dialog, without opening it again.
+    dialog->txtReplace->setText(QStringLiteral("new"));
+    program.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    dialog->cmdReplaceAll->click();
+    program.waitForFindInFiles();
+    QCOMPARE(fileBytes(page), QByteArray("new\n"));
+    QVERIFY(dialog->isVisible());
+
+    // Closed and opened again from the document: the folder searched stays.
+    dialog->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    QVERIFY(!dialog->isVisible());
+    menuItem(*program.editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->txtFolder->text(), site.path());
 }
 
 void tst_ReplaceDialog::findInFilesListsAndOpens()
