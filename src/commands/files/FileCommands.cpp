@@ -150,8 +150,38 @@ QString AskSaveFileName(Host &host, const QString &proposed)
     return dialog.FileName;
 }
 
+namespace {
+
+// Save As: the name chosen, then the save; remembered in the recent files
+// when a file was written, or meant to be and failed, not when the user
+// declined to write it.
+SaveOutcome saveUnderNewName(Host &host, Editor &editor, const QString &proposal)
+{
+    const QString name = AskSaveFileName(host, proposal);
+    if (name.isEmpty())
+        return SaveOutcome::Declined;
+    const SaveOutcome outcome = SaveEditorText(host, editor, name);
+    if (outcome != SaveOutcome::Declined)
+        RememberRecentFile(host, name);
+    return outcome;
+}
+
+} // namespace
+
 SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, const std::function<bool()> &beforeWrite)
 {
+    // A device, a pipe or a folder is never replaced by a file, whatever the
+    // writer below would do: the text goes under another name, if at all.
+    // A link is followed: one to a regular file is saved as that file.
+    if (const FileStamp target = fileStampOf(path); target.exists && target.kind != FileKind::Regular) {
+        if (ui().MsgBox(QStringLiteral("%1 is not a regular file but %2: saving would put a file in its "
+                                       "place.\r\nSave the text under another name?")
+                            .arg(path, fileKindName(target.kind)),
+                        MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+            != MsgBoxResult::Yes)
+            return SaveOutcome::Declined;
+        return saveUnderNewName(host, editor, QFileInfo(path).fileName());
+    }
     const QString text = editor.Text1->Text();
     TextEncoding encoding = saveEncoding(editor.Encoding, text, path);
     bool switchedToUtf8 = false;
@@ -215,13 +245,7 @@ void SaveCommand(Host &host, Editor &editor)
 void SaveAsCommand(Host &host, Editor &editor)
 {
     const QString proposal = isUntitledCaption(editor.Caption()) ? QStringLiteral("Untitled.txt") : savePath(editor);
-    const QString name = AskSaveFileName(host, proposal);
-    if (name.isEmpty())
-        return;
-    // A name is remembered when a file was written, or meant to be and
-    // failed; not when the user declined to write it.
-    if (SaveEditorText(host, editor, name) != SaveOutcome::Declined)
-        RememberRecentFile(host, name);
+    saveUnderNewName(host, editor, proposal);
 }
 
 bool EditorCloseRequest(Host &host, Editor &editor)
@@ -302,6 +326,8 @@ void ViewInBrowser(Host &host, Editor &editor)
             return;
         if (answer == MsgBoxResult::Yes && SaveEditorText(host, editor, shown) != SaveOutcome::Saved)
             return;
+        // A file that could not be saved over went under another name.
+        shown = editor.FilePath;
     }
     if (!ui().openUrl(QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath())))
         ui().MsgBox(QStringLiteral("No browser could be started to show %1.").arg(shown), MsgBoxStyle::Exclamation);

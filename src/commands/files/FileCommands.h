@@ -39,7 +39,9 @@ enum class SaveOutcome {
 // modified; otherwise the editor stays as it was. `beforeWrite` runs once
 // every question is answered, just before the write (Convert & Save makes
 // its backup there); when it returns false, it has told the user why and
-// nothing is written.
+// nothing is written. A path that holds no regular file (a device, a pipe,
+// a folder) is never written: the user is offered Save As instead, and the
+// outcome is that of the save there.
 SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path,
                            const std::function<bool()> &beforeWrite = {});
 

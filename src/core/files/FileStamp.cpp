@@ -14,6 +14,14 @@ FileStamp stampOf(bool found, const struct stat &status)
     if (!found)
         return stamp;
     stamp.exists = true;
+    if (S_ISDIR(status.st_mode))
+        stamp.kind = FileKind::Folder;
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        stamp.kind = FileKind::Device;
+    else if (S_ISFIFO(status.st_mode))
+        stamp.kind = FileKind::Pipe;
+    else if (S_ISSOCK(status.st_mode))
+        stamp.kind = FileKind::Socket;
     stamp.size = status.st_size;
     stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     stamp.device = status.st_dev;
@@ -33,4 +41,16 @@ FileStamp fileStampOf(int descriptor)
 {
     struct stat status;
     return stampOf(fstat(descriptor, &status) == 0, status);
+}
+
+QString fileKindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Regular: return QStringLiteral("a file");
+    case FileKind::Folder: return QStringLiteral("a folder");
+    case FileKind::Device: return QStringLiteral("a device");
+    case FileKind::Pipe: return QStringLiteral("a named pipe");
+    case FileKind::Socket: return QStringLiteral("a socket");
+    }
+    return QString();
 }

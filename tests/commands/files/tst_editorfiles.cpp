@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 // What an editor does with the file behind it: its encoding, and changes
 // other programs make.
 class tst_EditorFiles : public QObject
@@ -24,6 +26,8 @@ private slots:
     void changedFileIsAskedAboutOnce();
     void deletedFileIsToldOnce();
     void saveAsksBeforeOverwritingAnotherProgramsWork();
+    void specialFileIsNotSavedOver_data();
+    void specialFileIsNotSavedOver();
     void dialogsStartInTheLastFolder();
 
 private:
@@ -209,6 +213,61 @@ void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
     QVERIFY(p.frame.isModified(*editor));
     menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("more mine"));
+    QVERIFY(!p.frame.isModified(*editor));
+}
+
+void tst_EditorFiles::specialFileIsNotSavedOver_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("pipe, No") << false << int(MsgBoxResult::No);
+    QTest::newRow("link to a pipe, No") << true << int(MsgBoxResult::No);
+    QTest::newRow("pipe, Yes saves under another name") << false << int(MsgBoxResult::Yes);
+}
+
+void tst_EditorFiles::specialFileIsNotSavedOver()
+{
+    QFETCH(bool, throughLink);
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("p.html")), "mine");
+    QString opened = file;
+    if (throughLink) {
+        opened = dir.filePath(QStringLiteral("link.html"));
+        QVERIFY(QFile::link(file, opened));
+    }
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, opened));
+    editor->Text1->setSelText(QStringLiteral("more "));
+    // The file is now a named pipe, as a device or a pipe the editor read
+    // from would be; a pipe is one a test may make.
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QString other = dir.filePath(QStringLiteral("saved.html"));
+    p.ui.msgBoxAnswers << answer;
+    p.ui.fileAnswers << other;
+    menuItem(*editor, "mnuFileSave")->trigger();
+
+    QVERIFY(p.ui.messages.size() >= 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("%1 is not a regular file but a named pipe")
+                                                    .arg(opened)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation);
+    struct stat status;
+    QCOMPARE(lstat(QFile::encodeName(file).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    if (answer == MsgBoxResult::No) {
+        QCOMPARE(p.ui.messages.size(), 1);
+        QVERIFY(p.ui.fileDialogs.isEmpty());
+        QCOMPARE(editor->FilePath, opened);
+        QVERIFY(p.frame.isModified(*editor));
+        return;
+    }
+    // Yes: the Save As dialog, and the text in the file chosen there.
+    QCOMPARE(p.ui.fileDialogs.size(), 1);
+    QVERIFY(p.ui.fileDialogs[0].save);
+    QCOMPARE(fileBytes(other), QByteArray("more mine"));
+    QCOMPARE(editor->FilePath, other);
     QVERIFY(!p.frame.isModified(*editor));
 }
 
