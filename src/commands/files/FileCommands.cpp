@@ -351,6 +351,16 @@ void CheckOutsideChange(Host &host, Editor &editor)
                     MsgBoxStyle::Exclamation);
         return;
     }
+    // A folder, a device or a pipe has no text to reload (reading a pipe
+    // would wait for a writer, a device might never end).
+    if (now.kind != FileKind::Regular) {
+        host.setModified(editor, true);
+        ui().MsgBox(QStringLiteral("The file %1 is now %2: another program replaced it.\r\n"
+                                   "Its text stays here; save it under another name.")
+                        .arg(editor.FilePath, fileKindName(now.kind)),
+                    MsgBoxStyle::Exclamation);
+        return;
+    }
     const QString discard = host.isModified(editor) ? QStringLiteral(" and discard the changes made here") : QString();
     const int answer = ui().MsgBox(QStringLiteral("The file %1 was changed by another program.\r\n"
                                                   "Reload it%2?")

@@ -71,8 +71,9 @@ void SaveWithEncoding(Host &host, Editor &editor, TextEncoding encoding);
 void ViewInBrowser(Host &host, Editor &editor);
 
 // Asks once about a change another program made to the editor's file since
-// the editor read or wrote it: a changed file may be reloaded, a deleted
-// one leaves the text marked modified.
+// the editor read or wrote it: a changed file may be reloaded; a deleted
+// one, or one that is now a folder, a device or a pipe, leaves the text
+// marked modified.
 void CheckOutsideChange(Host &host, Editor &editor);
 
 // Tells the user, once in a run, that `store` could not keep a setting

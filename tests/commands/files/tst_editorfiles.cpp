@@ -25,6 +25,8 @@ private slots:
     void changedFileIsAskedAboutOnce_data();
     void changedFileIsAskedAboutOnce();
     void deletedFileIsToldOnce();
+    void fileReplacedByAFolderIsToldSo_data();
+    void fileReplacedByAFolderIsToldSo();
     void saveAsksBeforeOverwritingAnotherProgramsWork();
     void specialFileIsNotSavedOver_data();
     void specialFileIsNotSavedOver();
@@ -196,6 +198,39 @@ void tst_EditorFiles::deletedFileIsToldOnce()
     menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(fileBytes(file), QByteArray("kept"));
+}
+
+void tst_EditorFiles::fileReplacedByAFolderIsToldSo_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << true << QStringLiteral("a folder");
+    QTest::newRow("named pipe") << false << QStringLiteral("a named pipe");
+}
+
+void tst_EditorFiles::fileReplacedByAFolderIsToldSo()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("f.html")), "kept");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QVERIFY(QFile::remove(file));
+    if (folder)
+        QVERIFY(QDir().mkdir(file));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    // Nothing to reload: it is told, once, what the file has become.
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    reactivate(p, editor);
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 is now %2").arg(file, kind)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::Exclamation);
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("kept"));
+    QVERIFY(p.frame.isModified(*editor));
 }
 
 void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
