@@ -27,8 +27,12 @@ public:
     QString FilePath;
     // The encoding the text was read in and is saved in.
     DocumentEncoding Encoding;
-    // The file as this editor last read or wrote it.
+    // The file as this editor last read or wrote it: a save over anything
+    // else asks first.
     FileStamp DiskStamp;
+    // The file as it was when another program's change to it was last asked
+    // or told about: the same change is not brought up twice.
+    FileStamp NoticedStamp;
 
     TextBox *Text1 = nullptr;
 

@@ -49,6 +49,7 @@ void bindToFile(Host &host, Editor &editor, const QString &path, const DocumentE
     editor.FilePath = path;
     editor.Encoding = encoding;
     editor.DiskStamp = stamp;
+    editor.NoticedStamp = FileStamp();
     // A new lexer clears the styles: it changes only with the language.
     const DocumentLanguage language = languageFor(path, editor.Text1->textMid(0, 5));
     if (editor.Text1->language() != language)
@@ -338,11 +339,12 @@ void CheckOutsideChange(Host &host, Editor &editor)
     if (editor.FilePath.isEmpty() || !editor.DiskStamp.known)
         return;
     const FileStamp now = fileStampOf(editor.FilePath);
-    if (now == editor.DiskStamp)
+    if (now == editor.DiskStamp || now == editor.NoticedStamp)
         return;
     // Taken first: the same change is never asked about twice, and the
-    // message box's own activation finds nothing new.
-    editor.DiskStamp = now;
+    // message box's own activation finds nothing new. DiskStamp stays what
+    // this editor read or wrote, so a save over a change not reloaded asks.
+    editor.NoticedStamp = now;
     if (!now.exists) {
         host.setModified(editor, true);
         ui().MsgBox(QStringLiteral("The file %1 was deleted by another program.\r\n"

@@ -28,6 +28,7 @@ private slots:
     void fileReplacedByAFolderIsToldSo_data();
     void fileReplacedByAFolderIsToldSo();
     void saveAsksBeforeOverwritingAnotherProgramsWork();
+    void changeNotReloadedIsAskedAboutOnSave();
     void specialFileIsNotSavedOver_data();
     void specialFileIsNotSavedOver();
     void dialogsStartInTheLastFolder();
@@ -249,6 +250,38 @@ void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
     menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("more mine"));
     QVERIFY(!p.frame.isModified(*editor));
+}
+
+void tst_EditorFiles::changeNotReloadedIsAskedAboutOnSave()
+{
+    const QString file = writeFile(path(QStringLiteral("n.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    writeFile(file, "theirs, longer");
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("Reload it?")));
+
+    // Not reloaded: their text is still not overwritten unasked, save after save.
+    const QString overwrite = QStringLiteral("The file %1 was changed by another program since it was opened "
+                                             "or saved here.\r\nOverwrite it with this text?")
+                                  .arg(file);
+    p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 2);
+    QCOMPARE(p.ui.messages[1].prompt, overwrite);
+    QCOMPARE(fileBytes(file), QByteArray("theirs, longer"));
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 2);
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 3);
+    QCOMPARE(p.ui.messages[2].prompt, overwrite);
+    QCOMPARE(fileBytes(file), QByteArray("mine"));
+    QVERIFY(!p.frame.isModified(*editor));
+    // Answered and written: the next save asks nothing.
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 3);
 }
 
 void tst_EditorFiles::specialFileIsNotSavedOver_data()
