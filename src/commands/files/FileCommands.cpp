@@ -198,8 +198,8 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     // Another program's work is not overwritten unasked. A file that is gone
     // has nothing to lose.
     if (path == editor.FilePath && editor.DiskStamp.known) {
-        const FileStamp now = fileStampOf(path);
-        if (now.exists && now != editor.DiskStamp
+        FileStamp now = fileStampOf(path);
+        if (now.exists && !sameContent(editor.DiskStamp, path, now)
             && ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
                                           "or saved here.\r\nOverwrite it with this text?")
                                .arg(path),
@@ -209,13 +209,14 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     }
     if (beforeWrite && !beforeWrite())
         return SaveOutcome::Failed;
+    const QByteArray bytes = encodeText(text, encoding);
     WriteResult result;
     {
         BusyCursor busy;
         const bool slow = text.size() >= kSlowFileSize;
         if (slow)
             host.showStatusMessage(QStringLiteral("Saving %1 ...").arg(path));
-        result = writeFileAtomically(path, encodeText(text, encoding));
+        result = writeFileAtomically(path, bytes);
         if (slow)
             host.showStatusMessage(QString());
     }
@@ -227,7 +228,9 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     // Pure ASCII reads alike in every encoding offered, so it stays open to
     // what a later text declares, unless an encoding was chosen for it.
     const bool decided = editor.Encoding.decided || switchedToUtf8 || !isAscii(text);
-    bindToFile(host, editor, path, DocumentEncoding{encoding, decided}, fileStampOf(path));
+    FileStamp written = fileStampOf(path);
+    written.contentHash = contentHash(bytes);
+    bindToFile(host, editor, path, DocumentEncoding{encoding, decided}, written);
     return SaveOutcome::Saved;
 }
 
@@ -338,9 +341,15 @@ void CheckOutsideChange(Host &host, Editor &editor)
 {
     if (editor.FilePath.isEmpty() || !editor.DiskStamp.known)
         return;
-    const FileStamp now = fileStampOf(editor.FilePath);
+    FileStamp now = fileStampOf(editor.FilePath);
     if (now == editor.DiskStamp || now == editor.NoticedStamp)
         return;
+    // Touched, or written again with the same bytes: nothing to ask. The
+    // new stamp is taken, so the bytes are not read again next time.
+    if (sameContent(editor.DiskStamp, editor.FilePath, now)) {
+        editor.DiskStamp = now;
+        return;
+    }
     // Taken first: the same change is never asked about twice, and the
     // message box's own activation finds nothing new. DiskStamp stays what
     // this editor read or wrote, so a save over a change not reloaded asks.

@@ -1,6 +1,9 @@
 #include "core/files/FileStamp.h"
 
+#include "core/files/DocumentFile.h"
+
 #include <QFile>
+#include <QHash>
 
 #include <sys/stat.h>
 
@@ -53,4 +56,25 @@ QString fileKindName(FileKind kind)
     case FileKind::Socket: return QStringLiteral("a socket");
     }
     return QString();
+}
+
+quint64 contentHash(QByteArrayView bytes)
+{
+    // Qt's own hash with a fixed seed: it only has to tell the bytes of one
+    // file apart from other bytes of the same size within one run, and takes
+    // 0.1 s for 50 MB here, where SHA-1 takes 0.2 s.
+    return qHashBits(bytes.data(), size_t(bytes.size()), 0);
+}
+
+bool sameContent(const FileStamp &known, const QString &path, FileStamp &now)
+{
+    if (now == known)
+        return true;
+    if (!known.contentHash || !known.exists || !now.exists || now.kind != FileKind::Regular || now.size != known.size)
+        return false;
+    const ReadResult read = readWholeFile(path);
+    if (!read.ok || read.bytes.size() != known.size || contentHash(read.bytes) != *known.contentHash)
+        return false;
+    now.contentHash = known.contentHash;
+    return true;
 }

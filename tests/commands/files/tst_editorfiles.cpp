@@ -4,8 +4,11 @@
 #include "support/TestProgram.h"
 #include "textbox/TextBox.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -24,6 +27,8 @@ private slots:
     void encodingMenus();
     void changedFileIsAskedAboutOnce_data();
     void changedFileIsAskedAboutOnce();
+    void sameBytesAreNoChange_data();
+    void sameBytesAreNoChange();
     void deletedFileIsToldOnce();
     void fileReplacedByAFolderIsToldSo_data();
     void fileReplacedByAFolderIsToldSo();
@@ -181,6 +186,48 @@ void tst_EditorFiles::changedFileIsAskedAboutOnce()
     // The same change is not asked about again.
     reactivate(p, editor);
     QCOMPARE(p.ui.messages.size(), 1);
+}
+
+void tst_EditorFiles::sameBytesAreNoChange_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("replaced"); // a new file renamed over the old one
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("touched") << QByteArray("mine") << false << false;
+    QTest::newRow("rewritten alike by rename") << QByteArray("mine") << true << false;
+    QTest::newRow("same size, other bytes") << QByteArray("MINE") << false << true;
+}
+
+void tst_EditorFiles::sameBytesAreNoChange()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, replaced);
+    QFETCH(bool, asked);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("t.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    if (replaced) {
+        const QString fresh = writeFile(dir.filePath(QStringLiteral("t.new")), after);
+        QCOMPARE(rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    } else {
+        writeFile(file, after);
+    }
+    // A minute on, as `touch` moves it, past any file system's granularity.
+    QFile stamped(file);
+    QVERIFY(stamped.open(QIODevice::ReadWrite));
+    QVERIFY(stamped.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    stamped.close();
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), asked ? 1 : 0);
+    if (asked)
+        return;
+    // Nor does a save find anything to ask about.
+    editor->Text1->setSelText(QStringLiteral("more "));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(fileBytes(file), QByteArray("more mine"));
 }
 
 void tst_EditorFiles::deletedFileIsToldOnce()
