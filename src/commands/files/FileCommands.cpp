@@ -55,6 +55,7 @@ void bindToFile(Host &host, Editor &editor, const QString &path, const DocumentE
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
     host.setModified(editor, false);
+    host.editorFileBound(editor);
 }
 
 bool isAscii(QStringView text)
@@ -199,13 +200,16 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     // has nothing to lose.
     if (path == editor.FilePath && editor.DiskStamp.known) {
         FileStamp now = fileStampOf(path);
-        if (now.exists && !sameContent(editor.DiskStamp, path, now)
-            && ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
-                                          "or saved here.\r\nOverwrite it with this text?")
-                               .arg(path),
-                           MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
-                   != MsgBoxResult::Yes)
-            return SaveOutcome::Declined;
+        if (now.exists && !sameContent(editor.DiskStamp, path, now)) {
+            // Brought up here, the change is not asked about again on activation.
+            editor.NoticedStamp = now;
+            if (ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
+                                           "or saved here.\r\nOverwrite it with this text?")
+                                .arg(path),
+                            MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+                != MsgBoxResult::Yes)
+                return SaveOutcome::Declined;
+        }
     }
     if (beforeWrite && !beforeWrite())
         return SaveOutcome::Failed;
