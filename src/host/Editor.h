@@ -2,6 +2,7 @@
 
 #include "core/files/FileStamp.h"
 #include "core/files/TextEncoding.h"
+#include "core/files/UndecodableBytes.h"
 
 #include <QString>
 
@@ -27,6 +28,9 @@ public:
     QString FilePath;
     // The encoding the text was read in and is saved in.
     DocumentEncoding Encoding;
+    // The file's bytes that encoding could not read into the text (after
+    // Reopen with Encoding): a save over the file asks first.
+    UndecodableBytes Undecodable;
     // The file as this editor last read or wrote it: a save over anything
     // else asks first.
     FileStamp DiskStamp;

@@ -43,11 +43,12 @@ QString savePath(const Editor &editor)
 // An editor just read from or written to `path` shows it, holds its text and
 // knows what the file looked like when it was read or written.
 void bindToFile(Host &host, Editor &editor, const QString &path, const DocumentEncoding &encoding,
-                const FileStamp &stamp)
+                const FileStamp &stamp, const UndecodableBytes &undecodable = {})
 {
     editor.setCaption(captionForPath(path));
     editor.FilePath = path;
     editor.Encoding = encoding;
+    editor.Undecodable = undecodable;
     editor.DiskStamp = stamp;
     editor.NoticedStamp = FileStamp();
     // A new lexer clears the styles: it changes only with the language.
@@ -76,7 +77,8 @@ void loadDocument(Host &host, Editor &editor, const QString &path, const Documen
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
     editor.Text1->loadText(document.text);
-    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided}, document.stamp);
+    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided}, document.stamp,
+               document.undecodable);
 }
 
 void showReadFailure(const DocumentText &document)
@@ -183,6 +185,17 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
             != MsgBoxResult::Yes)
             return SaveOutcome::Declined;
         return saveUnderNewName(host, editor, QFileInfo(path).fileName());
+    }
+    // No byte of the file changes unasked: a text read in an encoding that
+    // could not hold all of its bytes would write others in their place.
+    if (editor.Undecodable.count > 0 && path == editor.FilePath) {
+        const int answer =
+            ui().MsgBox(undecodableBytesPrompt(path, editor.Encoding.encoding, editor.Undecodable),
+                        MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation);
+        if (answer == MsgBoxResult::Cancel)
+            return SaveOutcome::Declined;
+        if (answer == MsgBoxResult::No)
+            return saveUnderNewName(host, editor, QFileInfo(path).fileName());
     }
     const QString text = editor.Text1->Text();
     TextEncoding encoding = saveEncoding(editor.Encoding, text, path);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -25,6 +26,8 @@ private slots:
     void asciiPageTakesItsDeclaredEncoding_data();
     void asciiPageTakesItsDeclaredEncoding();
     void encodingMenus();
+    void bytesTheEncodingCannotHoldAreAskedAbout_data();
+    void bytesTheEncodingCannotHoldAreAskedAbout();
     void changedFileIsAskedAboutOnce_data();
     void changedFileIsAskedAboutOnce();
     void sameBytesAreNoChange_data();
@@ -157,6 +160,65 @@ void tst_EditorFiles::encodingMenus()
     QCOMPARE(fileBytes(file), QByteArray("\xff\xfex\x00\xc3\x00\xa4\x00", 8));
     emit menuOf(*editor, QStringLiteral("mnuFileSaveEncoding"))->aboutToShow();
     QVERIFY(menuItems(*editor, QStringLiteral("mnuSaveEncoding"))[3]->isChecked());
+}
+
+void tst_EditorFiles::bytesTheEncodingCannotHoldAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("reopenAs"); // index in the Reopen with Encoding menu
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("saved"); // what the file holds afterwards
+    const QByteArray latin = "caf\xe9 \r\n\xfc";
+    const QString latinTold = QStringLiteral("was read as UTF-8, which cannot represent 2 of its bytes: the first, "
+                                             "0xE9, at byte offset 3 in line 1.");
+    QTest::newRow("Windows-1252 as UTF-8, Cancel") << latin << 0 << latinTold << int(MsgBoxResult::Cancel) << latin;
+    QTest::newRow("Windows-1252 as UTF-8, No saves elsewhere") << latin << 0 << latinTold << int(MsgBoxResult::No)
+                                                               << latin;
+    QTest::newRow("Windows-1252 as UTF-8, Yes") << latin << 0 << latinTold << int(MsgBoxResult::Yes)
+                                                << QByteArray("caf\xef\xbf\xbd \r\n\xef\xbf\xbd");
+    const QByteArray odd("\xff\xfe" "a\0b", 5);
+    const QString oddTold = QStringLiteral("was read as UTF-16 LE, which cannot represent 1 of its bytes: the first, "
+                                           "0x62, at byte offset 4 in line 1.");
+    QTest::newRow("odd length as UTF-16 LE, Cancel") << odd << 3 << oddTold << int(MsgBoxResult::Cancel) << odd;
+    QTest::newRow("odd length as UTF-16 LE, Yes") << odd << 3 << oddTold << int(MsgBoxResult::Yes)
+                                                  << QByteArray("\xff\xfe" "a\0", 4);
+}
+
+void tst_EditorFiles::bytesTheEncodingCannotHoldAreAskedAbout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, reopenAs);
+    QFETCH(QString, told);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("r.html")), bytes);
+    const QString other = dir.filePath(QStringLiteral("other.html"));
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    emit menuOf(*editor, QStringLiteral("mnuFileReopenEncoding"))->aboutToShow();
+    menuItems(*editor, QStringLiteral("mnuReopenEncoding"))[reopenAs]->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    p.ui.msgBoxAnswers << answer;
+    p.ui.fileAnswers << other;
+    menuItem(*editor, "mnuFileSave")->trigger();
+
+    QVERIFY(!p.ui.messages.isEmpty());
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 %2").arg(file, told)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation);
+    QCOMPARE(fileBytes(file), saved);
+    QCOMPARE(QFileInfo::exists(other), answer == MsgBoxResult::No);
+    if (answer == MsgBoxResult::Cancel) {
+        QCOMPARE(editor->FilePath, file);
+        return;
+    }
+    // Saved, here or there: the text and its file agree, and nothing more is asked.
+    QCOMPARE(editor->FilePath, answer == MsgBoxResult::No ? other : file);
+    p.ui.messages.clear();
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
 }
 
 void tst_EditorFiles::changedFileIsAskedAboutOnce_data()
