@@ -21,8 +21,10 @@ RecoveryKeeper::~RecoveryKeeper()
 
 void RecoveryKeeper::changed(frmNotePad &editor)
 {
-    if (!m_store.isOpen())
+    if (!m_store.isOpen()) {
+        tellRecoveryOff();
         return;
+    }
     QPointer<QTimer> &timer = m_timers[&editor];
     if (!timer) {
         timer = new QTimer(&editor);
@@ -66,6 +68,24 @@ void RecoveryKeeper::tellFailure(const QString &caption, const QString &file, co
                                "a crash, the latest changes could not be recovered.")
                     .arg(caption, file, error),
                 MsgBoxStyle::Exclamation);
+}
+
+void RecoveryKeeper::tellRecoveryOff()
+{
+    // Told at the first change, when a copy would first be written, and
+    // after the change is done: not from inside the text box's notification.
+    if (m_toldOff)
+        return;
+    m_toldOff = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ui().MsgBox(QStringLiteral("Crash recovery is off: %1.\r\nSave your work: after a crash, unsaved "
+                                       "changes cannot be recovered.")
+                            .arg(m_store.error()),
+                        MsgBoxStyle::Exclamation);
+        },
+        Qt::QueuedConnection);
 }
 
 void RecoveryKeeper::forget(frmNotePad &editor)

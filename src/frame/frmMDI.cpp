@@ -6,6 +6,7 @@
 #include "frame/frmNotePad.h"
 #include "frame/ImageButton.h"
 #include "frame/MenuBuilder.h"
+#include "frame/OutsideChanges.h"
 #include "frame/RecoveryKeeper.h"
 #include "host/CommandHelpers.h"
 #include "textbox/TextBox.h"
@@ -60,6 +61,7 @@ frmMDI::frmMDI(QList<CommandSet> commandSets)
     connect(m_area, &QMdiArea::subWindowActivated, this, &frmMDI::editorActivated);
 
     m_recovery = new RecoveryKeeper(this);
+    m_outsideChanges = new OutsideChanges(*this, this);
     m_menus = buildMenus(*this, m_commandSets, *this, InFrame);
     updateMenuBar();
     createStatusBar();
@@ -220,6 +222,7 @@ void frmMDI::recoverAbandoned()
             setModified(*editor, true);
             m_recovery->changed(*editor);
         }
+        m_outsideChanges->watch(openEditors());
     }
     m_recovery->discardAbandoned();
 }
@@ -424,6 +427,7 @@ void frmMDI::editorUnloaded(Editor &editor)
     m_recovery->forget(windowOf(editor));
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
+    m_outsideChanges->watch(openEditors());
     if (m_editorStates.AnyEditorOpen())
         return;
     setEditImagesVisible(false);
@@ -444,7 +448,7 @@ void frmMDI::editorActivated()
     updateMenuBar();
     scheduleStatusUpdate();
     if (frmNotePad *editor = ActiveForm())
-        CheckOutsideChange(*this, *editor);
+        m_outsideChanges->check(*editor);
 }
 
 void frmMDI::changeEvent(QEvent *event)
@@ -453,8 +457,13 @@ void frmMDI::changeEvent(QEvent *event)
     // Back from another program: the active editor's file may have changed.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (frmNotePad *editor = ActiveForm())
-            CheckOutsideChange(*this, *editor);
+            m_outsideChanges->check(*editor);
     }
+}
+
+void frmMDI::editorFileBound(Editor &)
+{
+    m_outsideChanges->watch(openEditors());
 }
 
 void frmMDI::updateMenuBar()

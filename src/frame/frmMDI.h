@@ -16,6 +16,7 @@ class ImageButton;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class OutsideChanges;
 class RecoveryKeeper;
 
 // The frame: the main window that holds the editor windows, the toolbar and
@@ -62,6 +63,7 @@ public:
     void editorCaretMoved(Editor &editor) override;
     QString temporaryFolder() override;
     void editorUnloaded(Editor &editor) override;
+    void editorFileBound(Editor &editor) override;
 
     // Set when closing the last editor hid the Cut, Copy and Paste images.
     bool gEditButtonsHidden() const { return m_editButtonsHidden; }
@@ -108,5 +110,6 @@ private:
     bool m_statusPending = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     RecoveryKeeper *m_recovery = nullptr;
+    OutsideChanges *m_outsideChanges = nullptr;
     QList<QMenu *> m_menus; // the frame's own, shown while no editor is open
 };

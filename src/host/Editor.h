@@ -2,6 +2,7 @@
 
 #include "core/files/FileStamp.h"
 #include "core/files/TextEncoding.h"
+#include "core/files/UndecodableBytes.h"
 
 #include <QString>
 
@@ -27,8 +28,15 @@ public:
     QString FilePath;
     // The encoding the text was read in and is saved in.
     DocumentEncoding Encoding;
-    // The file as this editor last read or wrote it.
+    // The file's bytes that encoding could not read into the text (after
+    // Reopen with Encoding): a save over the file asks first.
+    UndecodableBytes Undecodable;
+    // The file as this editor last read or wrote it: a save over anything
+    // else asks first.
     FileStamp DiskStamp;
+    // The file as it was when another program's change to it was last asked
+    // or told about: the same change is not brought up twice.
+    FileStamp NoticedStamp;
 
     TextBox *Text1 = nullptr;
 

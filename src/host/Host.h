@@ -78,4 +78,7 @@ public:
     virtual void editorTextChanged(Editor &editor) = 0;
     virtual void editorCaretMoved(Editor &editor) = 0;
     virtual void editorUnloaded(Editor &editor) = 0;
+    // The editor was just read from or written to its file (FilePath): the
+    // frame watches that file for changes other programs make.
+    virtual void editorFileBound(Editor &editor) = 0;
 };

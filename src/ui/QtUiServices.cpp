@@ -56,6 +56,9 @@ int QtUiServices::MsgBox(const QString &prompt, int style, const QString &title)
     QMessageBox box(iconFor(style), title.isEmpty() ? kAppTitle : title,
                     QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // Prompts quote file names, search texts and file content: Qt's
+    // rich-text guess would take their tags for markup and hide them.
+    box.setTextFormat(Qt::PlainText);
     const QList<ButtonAnswer> buttons = buttonsFor(style);
     for (const ButtonAnswer &answer : buttons)
         box.addButton(answer.button);

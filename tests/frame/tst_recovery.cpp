@@ -29,6 +29,7 @@ private slots:
     void crashedProgramsDocumentsComeBack();
     void runningProgramsCopiesAreLeftAlone();
     void fullDiskKeepsTheLastCopy();
+    void recoveryOffIsToldOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -196,6 +197,30 @@ void tst_Recovery::fullDiskKeepsTheLastCopy()
     // Typing on asks nothing more.
     editor->Text1->setSelText(QStringLiteral("!"));
     QTest::qWait(RecoveryKeeper::kDelayMs + 500);
+    QCOMPARE(p.ui.messages.size(), 1);
+}
+
+void tst_Recovery::recoveryOffIsToldOnce()
+{
+    // A state folder that is a file: no recovery folder can be made in it.
+    const QString stateFile = writeFile(path(QStringLiteral("state-file")), "");
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFile));
+    const auto restore = qScopeGuard([stateHome] { qputenv("XDG_STATE_HOME", stateHome); });
+
+    TestProgram p;
+    QVERIFY(p.ui.messages.isEmpty());
+    p.editor()->Text1->setSelText(QStringLiteral("typed"));
+    QTRY_COMPARE(p.ui.messages.size(), 1);
+    const QString prompt = p.ui.messages[0].prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("Crash recovery is off")), qPrintable(prompt));
+    QVERIFY2(prompt.contains(stateFile + QStringLiteral(" is not a folder")), qPrintable(prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::Exclamation);
+
+    // Typing on, here or in another editor, asks nothing more.
+    p.editor()->Text1->setSelText(QStringLiteral(" more"));
+    p.frame.OpenNewEditor()->Text1->setSelText(QStringLiteral("other"));
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(p.ui.messages.size(), 1);
 }
 

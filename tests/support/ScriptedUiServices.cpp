@@ -16,6 +16,8 @@ ScriptedUiServices::~ScriptedUiServices()
 int ScriptedUiServices::MsgBox(const QString &prompt, int style, const QString &title)
 {
     messages.append({prompt, style, title});
+    if (!whileMsgBoxShows.isEmpty())
+        whileMsgBoxShows.dequeue()();
     if (!msgBoxAnswers.isEmpty())
         return msgBoxAnswers.dequeue();
     const int buttons = style & 7;

@@ -33,6 +33,10 @@ public:
     // Answers of the next message boxes. With none queued a box with a
     // Cancel button answers Cancel and any other OK, so nothing is lost.
     QQueue<int> msgBoxAnswers;
+    // What happens while the next message boxes show, before they answer:
+    // each is run, with the box already recorded, as the event loop a real
+    // box runs would let it.
+    QQueue<std::function<void()>> whileMsgBoxShows;
     // Paths chosen in the next file dialogs; an empty path cancels.
     QQueue<QString> fileAnswers;
     // Answers of the next input boxes; nothing cancels. With none queued

@@ -2,7 +2,9 @@
 #include "ui/QtUiServices.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -38,6 +40,7 @@ private slots:
     void messageBoxResults_data();
     void messageBoxResults();
     void messageBoxTitleAndIcon();
+    void messageShowsTagsLiterally();
     void cancelledOpenKeepsFileName();
     void chosenFileFillsNameAndTitle();
 };
@@ -80,6 +83,23 @@ void tst_QtUiServices::messageBoxTitleAndIcon()
     QCOMPARE(title, kAppTitle);
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(text, QStringLiteral("line 1\nline 2"));
+}
+
+void tst_QtUiServices::messageShowsTagsLiterally()
+{
+    // A prompt quoting a replacement: Qt's rich-text guess would show it
+    // as `with ""?`, the tags taken for markup.
+    const QString prompt = QStringLiteral("Replace 3 matches in 2 files below /site with \"<title>$1 | docs</title>\"?");
+    QtUiServices services;
+    QString shown;
+    answerNext<QMessageBox>([&](QMessageBox *box) {
+        // What the label shows, as a screen reader reads it.
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        box->button(QMessageBox::Yes)->click();
+    });
+    services.MsgBox(prompt, MsgBoxStyle::YesNo + MsgBoxStyle::Question, QString());
+    QCOMPARE(shown, prompt);
 }
 
 void tst_QtUiServices::cancelledOpenKeepsFileName()

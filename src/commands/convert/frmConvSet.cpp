@@ -96,6 +96,8 @@ frmConvSet::frmConvSet(ConversionOptions &options, QWidget *parent)
 
     // Right column and top right.
     lblFileName = place(new QLabel(this), "lblFileName", this, 4920, 240, 5895, 255);
+    // A file name is shown as it is, tags and entities included.
+    lblFileName->setTextFormat(Qt::PlainText);
     Label2 = place(new QLabel(QStringLiteral("quillet@tarnwick.example\ntarnwick.example/quillet\n"
                                              "Ohne Gewähr - no warranty."),
                               this),

@@ -7,10 +7,10 @@
 #include "host/Editor.h"
 #include "host/Host.h"
 #include "textbox/TextBox.h"
+#include "ui/ShowWindow.h"
 #include "ui/UiServices.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -33,17 +33,18 @@ FindInFilesRun &FindInFilesRunOf(Host &host)
 void FindInFilesCommand(Host &host, Editor &editor)
 {
     frmFindInFiles &dialog = FindInFilesDialog(host);
-    if (!editor.FilePath.isEmpty())
+    if (!dialog.hasSearched() && !editor.FilePath.isEmpty())
         dialog.txtFolder->setText(QFileInfo(editor.FilePath).absolutePath());
     const QString selected = editor.Text1->SelText();
     if (!selected.isEmpty() && !selected.contains(u'\n') && !selected.contains(u'\r'))
         dialog.txtFind->setText(selected);
+    showAndActivate(dialog);
     dialog.txtFind->setFocus();
     dialog.txtFind->selectAll();
-    if (ui().showModal(dialog) != QDialog::Accepted)
-        return;
+}
 
-    const FindInFilesRequest request = dialog.request();
+void RunFindInFiles(Host &host, const FindInFilesRequest &request)
+{
     const TextSearch search(request.findText, request.options);
     const ReplacementTemplate replacement(request.replacement, request.options.regularExpression);
     QString error = search.errorMessage();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct FindInFilesRequest;
 class FindInFilesRun;
 class Host;
 class frmFindInFiles;
@@ -11,7 +12,12 @@ class Editor;
 frmFindInFiles &FindInFilesDialog(Host &host);
 FindInFilesRun &FindInFilesRunOf(Host &host);
 
-// Search > Find in Files (Ctrl+Shift+F): asks what to find where, then runs
-// the search (and the replacement) in the Find Results dock. The folder
-// starts as the editor's document's folder; the find text as its selection.
+// Search > Find in Files (Ctrl+Shift+F): shows the modeless dialog that asks
+// what to find where. The folder starts as the editor's document's folder
+// until the first search, then stays what was last searched for the run;
+// the find text starts as the editor's selection.
 void FindInFilesCommand(Host &host, Editor &editor);
+
+// Find All or Replace All of the dialog: runs the search (and the
+// replacement) in the Find Results dock, or tells why it cannot.
+void RunFindInFiles(Host &host, const FindInFilesRequest &request);

@@ -69,10 +69,14 @@ FindInFilesRun::FindInFilesRun(Host &host, FindResultsDock &dock)
     connect(dock.cmdCancel, &QPushButton::clicked, m_job, &FindInFilesJob::cancel);
     connect(m_job, &FindInFilesJob::outcomes, dock.model(), &FindResultsModel::addOutcomes);
     connect(m_job, &FindInFilesJob::outcomes, this, [this](const QList<FileOutcome> &batch) {
-        // The files to replace in are those the search found.
         for (const FileOutcome &outcome : batch) {
+            // The files to replace in are those the search found.
             if (!m_replacing && outcome.status == FileOutcome::Done)
                 m_matchedFiles << outcome.path;
+            // A file written shows in its unmodified editor at once, before
+            // the frame's watcher could take the write for another program's.
+            if (m_replacing && outcome.changed)
+                reloadUnmodifiedEditor(outcome.path);
         }
     });
     connect(m_job, &FindInFilesJob::progress, &dock, &FindResultsDock::setProgress);
@@ -158,21 +162,6 @@ void FindInFilesRun::replaced(const FindInFilesSummary &summary)
 {
     m_replacing = false;
     m_dock.setRunning(false);
-    // Unmodified editors of the changed files show the new text.
-    // A file's rows follow each other: its name is resolved once.
-    QSet<QString> changed;
-    QString previous;
-    for (int row = 0; row < m_dock.model()->rowCount(); ++row) {
-        const QString &path = m_dock.model()->row(row).path;
-        if (m_dock.model()->row(row).match.line > 0 && path != previous) {
-            changed << sameFileKey(path);
-            previous = path;
-        }
-    }
-    for (Editor *editor : m_host.openEditors()) {
-        if (!editor->FilePath.isEmpty() && !m_host.isModified(*editor) && changed.contains(sameFileKey(editor->FilePath)))
-            ReloadEditorFile(m_host, *editor);
-    }
     QString text = QStringLiteral("%1 in %2")
                        .arg(countOf(summary.matches, QStringLiteral("replacement"), QStringLiteral("replacements")),
                             countOf(summary.filesWithMatches, QStringLiteral("file"), QStringLiteral("files")));
@@ -187,6 +176,15 @@ void FindInFilesRun::replaced(const FindInFilesSummary &summary)
     m_dock.lblSummary->setText(text);
     m_host.showStatusMessage(countOf(summary.matches, QStringLiteral("replacement"), QStringLiteral("replacements")));
     emit runFinished();
+}
+
+void FindInFilesRun::reloadUnmodifiedEditor(const QString &path)
+{
+    const QString key = sameFileKey(path);
+    for (Editor *editor : m_host.openEditors()) {
+        if (!editor->FilePath.isEmpty() && !m_host.isModified(*editor) && sameFileKey(editor->FilePath) == key)
+            ReloadEditorFile(m_host, *editor);
+    }
 }
 
 void FindInFilesRun::openResult(int row)

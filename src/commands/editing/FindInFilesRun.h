@@ -37,6 +37,8 @@ private:
     void searched(const FindInFilesSummary &summary);
     void replaced(const FindInFilesSummary &summary);
     void openResult(int row);
+    // The editors of `path` without unsaved changes read it again.
+    void reloadUnmodifiedEditor(const QString &path);
 
     Host &m_host;
     FindResultsDock &m_dock;

@@ -1,6 +1,7 @@
 #include "commands/editing/FindResultsModel.h"
 
 #include <QDir>
+#include <QTextDocument>
 
 void FindResultsModel::clear(const QString &folder)
 {
@@ -58,7 +59,9 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Row &row = m_rows[index.row()];
     if (role == Qt::ToolTipRole && index.column() == File)
-        return QDir::toNativeSeparators(row.path);
+        // Tool tips guess rich text: a path with tags or runs of blanks is
+        // handed over as its own HTML.
+        return Qt::convertFromPlainText(QDir::toNativeSeparators(row.path), Qt::WhiteSpacePre);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {

@@ -1,5 +1,6 @@
 #include "commands/editing/frmFindInFiles.h"
 
+#include "commands/editing/FindInFilesCommands.h"
 #include "core/editing/FileSearch.h"
 #include "host/Host.h"
 #include "ui/NamedControl.h"
@@ -17,6 +18,7 @@
 frmFindInFiles::frmFindInFiles(Host &host)
     : SearchDialog(host.frameWindow(),
                    QStringLiteral("Used by Replace All; with a regular expression, \\1 or $1 inserts a group"))
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmFindInFiles"));
     setWindowTitle(QStringLiteral("Find in Files"));
@@ -31,7 +33,7 @@ frmFindInFiles::frmFindInFiles(Host &host)
     cmdFindAll->setDefault(true);
     cmdReplaceAll = named(new QPushButton(QStringLiteral("&Replace All..."), this), "cmdReplaceAll",
                           QStringLiteral("Asks first, naming the files and matches"));
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    cmdClose = named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Fi&nd what:"), txtFind);
@@ -49,7 +51,7 @@ frmFindInFiles::frmFindInFiles(Host &host)
     options->addStretch();
     form->addRow(options);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {cmdFindAll, cmdReplaceAll, cmdCancel})
+    for (QPushButton *button : {cmdFindAll, cmdReplaceAll, cmdClose})
         buttons->addWidget(button);
     buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
@@ -64,15 +66,10 @@ frmFindInFiles::frmFindInFiles(Host &host)
                 ui().chooseFolder(QStringLiteral("Find in Files"), txtFolder->text().trimmed()))
             txtFolder->setText(QDir::toNativeSeparators(*folder));
     });
-    connect(cmdFindAll, &QPushButton::clicked, this, [this] {
-        m_replace = false;
-        accept();
-    });
-    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] {
-        m_replace = true;
-        accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdFindAll, &QPushButton::clicked, this, [this] { run(false); });
+    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] { run(true); });
+    // Hidden, not destroyed: the texts, the folder and the options last for the run.
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::hide);
     updateButtons();
 }
 
@@ -83,6 +80,13 @@ FindInFilesRequest frmFindInFiles::request() const
     request.patterns = splitFilePatterns(txtPatterns->text());
     request.replace = m_replace;
     return request;
+}
+
+void frmFindInFiles::run(bool replace)
+{
+    m_replace = replace;
+    m_searched = true;
+    RunFindInFiles(m_host, request());
 }
 
 void frmFindInFiles::updateButtons()

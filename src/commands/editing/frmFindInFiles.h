@@ -18,8 +18,10 @@ struct FindInFilesRequest : SearchRequest
 };
 
 // The Find in Files dialog: what to find and, for Replace All, what to put
-// instead; the folder and the file patterns; the options of Replace. Shown
-// modal; one for the run, so what was typed stays for the next time.
+// instead; the folder and the file patterns; the options of Replace.
+// Modeless, like Replace: it stays open over the results until closed, so
+// a Find All can be followed by a Replace All. One for the run, so what was
+// typed stays for the next time.
 class frmFindInFiles : public SearchDialog
 {
     Q_OBJECT
@@ -28,16 +30,22 @@ public:
     explicit frmFindInFiles(Host &host);
 
     FindInFilesRequest request() const;
+    // Whether Find All or Replace All was used: from then on the folder is
+    // the user's, not the document's.
+    bool hasSearched() const { return m_searched; }
 
     QLineEdit *txtFolder = nullptr;
     QPushButton *cmdBrowse = nullptr;
     QLineEdit *txtPatterns = nullptr;
     QPushButton *cmdFindAll = nullptr;
     QPushButton *cmdReplaceAll = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdClose = nullptr;
 
 private:
     void updateButtons();
+    void run(bool replace);
 
+    Host &m_host;
     bool m_replace = false;
+    bool m_searched = false;
 };

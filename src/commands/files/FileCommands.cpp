@@ -44,17 +44,20 @@ QString savePath(const Editor &editor)
 // An editor just read from or written to `path` shows it, holds its text and
 // knows what the file looked like when it was read or written.
 void bindToFile(Host &host, Editor &editor, const QString &path, const DocumentEncoding &encoding,
-                const FileStamp &stamp)
+                const FileStamp &stamp, const UndecodableBytes &undecodable = {})
 {
     editor.setCaption(captionForPath(path));
     editor.FilePath = path;
     editor.Encoding = encoding;
+    editor.Undecodable = undecodable;
     editor.DiskStamp = stamp;
+    editor.NoticedStamp = FileStamp();
     // A new lexer clears the styles: it changes only with the language.
     const DocumentLanguage language = languageFor(path, editor.Text1->textMid(0, 5));
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
     host.setModified(editor, false);
+    host.editorFileBound(editor);
 }
 
 bool isAscii(QStringView text)
@@ -75,7 +78,8 @@ void loadDocument(Host &host, Editor &editor, const QString &path, const Documen
     if (editor.Text1->language() != language)
         editor.Text1->setLanguage(language);
     editor.Text1->loadText(document.text);
-    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided}, document.stamp);
+    bindToFile(host, editor, path, DocumentEncoding{document.encoding, document.encodingDecided}, document.stamp,
+               document.undecodable);
 }
 
 void showReadFailure(const DocumentText &document)
@@ -151,8 +155,49 @@ QString AskSaveFileName(Host &host, const QString &proposed)
     return dialog.FileName;
 }
 
+namespace {
+
+// Save As: the name chosen, then the save; remembered in the recent files
+// when a file was written, or meant to be and failed, not when the user
+// declined to write it.
+SaveOutcome saveUnderNewName(Host &host, Editor &editor, const QString &proposal)
+{
+    const QString name = AskSaveFileName(host, proposal);
+    if (name.isEmpty())
+        return SaveOutcome::Declined;
+    const SaveOutcome outcome = SaveEditorText(host, editor, name);
+    if (outcome != SaveOutcome::Declined)
+        RememberRecentFile(host, name);
+    return outcome;
+}
+
+} // namespace
+
 SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, const std::function<bool()> &beforeWrite)
 {
+    // A device, a pipe or a folder is never replaced by a file, whatever the
+    // writer below would do: the text goes under another name, if at all.
+    // A link is followed: one to a regular file is saved as that file.
+    if (const FileStamp target = fileStampOf(path); target.exists && target.kind != FileKind::Regular) {
+        if (ui().MsgBox(QStringLiteral("%1 is not a regular file but %2: saving would put a file in its "
+                                       "place.\r\nSave the text under another name?")
+                            .arg(path, fileKindName(target.kind)),
+                        MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+            != MsgBoxResult::Yes)
+            return SaveOutcome::Declined;
+        return saveUnderNewName(host, editor, QFileInfo(path).fileName());
+    }
+    // No byte of the file changes unasked: a text read in an encoding that
+    // could not hold all of its bytes would write others in their place.
+    if (editor.Undecodable.count > 0 && path == editor.FilePath) {
+        const int answer =
+            ui().MsgBox(undecodableBytesPrompt(path, editor.Encoding.encoding, editor.Undecodable),
+                        MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation);
+        if (answer == MsgBoxResult::Cancel)
+            return SaveOutcome::Declined;
+        if (answer == MsgBoxResult::No)
+            return saveUnderNewName(host, editor, QFileInfo(path).fileName());
+    }
     const QString text = editor.Text1->Text();
     TextEncoding encoding = saveEncoding(editor.Encoding, text, path);
     bool switchedToUtf8 = false;
@@ -168,24 +213,28 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     // Another program's work is not overwritten unasked. A file that is gone
     // has nothing to lose.
     if (path == editor.FilePath && editor.DiskStamp.known) {
-        const FileStamp now = fileStampOf(path);
-        if (now.exists && now != editor.DiskStamp
-            && ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
-                                          "or saved here.\r\nOverwrite it with this text?")
-                               .arg(path),
-                           MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
-                   != MsgBoxResult::Yes)
-            return SaveOutcome::Declined;
+        FileStamp now = fileStampOf(path);
+        if (now.exists && !sameContent(editor.DiskStamp, path, now)) {
+            // Brought up here, the change is not asked about again on activation.
+            editor.NoticedStamp = now;
+            if (ui().MsgBox(QStringLiteral("The file %1 was changed by another program since it was opened "
+                                           "or saved here.\r\nOverwrite it with this text?")
+                                .arg(path),
+                            MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation)
+                != MsgBoxResult::Yes)
+                return SaveOutcome::Declined;
+        }
     }
     if (beforeWrite && !beforeWrite())
         return SaveOutcome::Failed;
+    const QByteArray bytes = encodeText(text, encoding);
     WriteResult result;
     {
         BusyCursor busy;
         const bool slow = text.size() >= kSlowFileSize;
         if (slow)
             host.showStatusMessage(QStringLiteral("Saving %1 ...").arg(path));
-        result = writeFileAtomically(path, encodeText(text, encoding));
+        result = writeFileAtomically(path, bytes);
         if (slow)
             host.showStatusMessage(QString());
     }
@@ -197,7 +246,9 @@ SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path, cons
     // Pure ASCII reads alike in every encoding offered, so it stays open to
     // what a later text declares, unless an encoding was chosen for it.
     const bool decided = editor.Encoding.decided || switchedToUtf8 || !isAscii(text);
-    bindToFile(host, editor, path, DocumentEncoding{encoding, decided}, fileStampOf(path));
+    FileStamp written = fileStampOf(path);
+    written.contentHash = contentHash(bytes);
+    bindToFile(host, editor, path, DocumentEncoding{encoding, decided}, written);
     return SaveOutcome::Saved;
 }
 
@@ -216,13 +267,7 @@ void SaveCommand(Host &host, Editor &editor)
 void SaveAsCommand(Host &host, Editor &editor)
 {
     const QString proposal = isUntitledCaption(editor.Caption()) ? QStringLiteral("Untitled.txt") : savePath(editor);
-    const QString name = AskSaveFileName(host, proposal);
-    if (name.isEmpty())
-        return;
-    // A name is remembered when a file was written, or meant to be and
-    // failed; not when the user declined to write it.
-    if (SaveEditorText(host, editor, name) != SaveOutcome::Declined)
-        RememberRecentFile(host, name);
+    saveUnderNewName(host, editor, proposal);
 }
 
 bool EditorCloseRequest(Host &host, Editor &editor)
@@ -303,6 +348,8 @@ void ViewInBrowser(Host &host, Editor &editor)
             return;
         if (answer == MsgBoxResult::Yes && SaveEditorText(host, editor, shown) != SaveOutcome::Saved)
             return;
+        // A file that could not be saved over went under another name.
+        shown = editor.FilePath;
     }
     if (!ui().openUrl(QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath())))
         ui().MsgBox(QStringLiteral("No browser could be started to show %1.").arg(shown), MsgBoxStyle::Exclamation);
@@ -312,17 +359,34 @@ void CheckOutsideChange(Host &host, Editor &editor)
 {
     if (editor.FilePath.isEmpty() || !editor.DiskStamp.known)
         return;
-    const FileStamp now = fileStampOf(editor.FilePath);
-    if (now == editor.DiskStamp)
+    FileStamp now = fileStampOf(editor.FilePath);
+    if (now == editor.DiskStamp || now == editor.NoticedStamp)
         return;
+    // Touched, or written again with the same bytes: nothing to ask. The
+    // new stamp is taken, so the bytes are not read again next time.
+    if (sameContent(editor.DiskStamp, editor.FilePath, now)) {
+        editor.DiskStamp = now;
+        return;
+    }
     // Taken first: the same change is never asked about twice, and the
-    // message box's own activation finds nothing new.
-    editor.DiskStamp = now;
+    // message box's own activation finds nothing new. DiskStamp stays what
+    // this editor read or wrote, so a save over a change not reloaded asks.
+    editor.NoticedStamp = now;
     if (!now.exists) {
         host.setModified(editor, true);
         ui().MsgBox(QStringLiteral("The file %1 was deleted by another program.\r\n"
                                    "Its text stays here; saving writes the file again.")
                         .arg(editor.FilePath),
+                    MsgBoxStyle::Exclamation);
+        return;
+    }
+    // A folder, a device or a pipe has no text to reload (reading a pipe
+    // would wait for a writer, a device might never end).
+    if (now.kind != FileKind::Regular) {
+        host.setModified(editor, true);
+        ui().MsgBox(QStringLiteral("The file %1 is now %2: another program replaced it.\r\n"
+                                   "Its text stays here; save it under another name.")
+                        .arg(editor.FilePath, fileKindName(now.kind)),
                     MsgBoxStyle::Exclamation);
         return;
     }

@@ -39,7 +39,9 @@ enum class SaveOutcome {
 // modified; otherwise the editor stays as it was. `beforeWrite` runs once
 // every question is answered, just before the write (Convert & Save makes
 // its backup there); when it returns false, it has told the user why and
-// nothing is written.
+// nothing is written. A path that holds no regular file (a device, a pipe,
+// a folder) is never written: the user is offered Save As instead, and the
+// outcome is that of the save there.
 SaveOutcome SaveEditorText(Host &host, Editor &editor, const QString &path,
                            const std::function<bool()> &beforeWrite = {});
 
@@ -69,8 +71,9 @@ void SaveWithEncoding(Host &host, Editor &editor, TextEncoding encoding);
 void ViewInBrowser(Host &host, Editor &editor);
 
 // Asks once about a change another program made to the editor's file since
-// the editor read or wrote it: a changed file may be reloaded, a deleted
-// one leaves the text marked modified.
+// the editor read or wrote it: a changed file may be reloaded; a deleted
+// one, or one that is now a folder, a device or a pipe, leaves the text
+// marked modified.
 void CheckOutsideChange(Host &host, Editor &editor);
 
 // A recent-file item was chosen: opens its file (at any size) and refreshes.

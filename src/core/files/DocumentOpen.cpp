@@ -57,9 +57,12 @@ DocumentText readDocument(const QString &path, std::optional<TextEncoding> force
     const DetectedEncoding detected = detectEncoding(read.bytes);
     DocumentText document;
     document.stamp = stamp;
+    document.stamp.contentHash = contentHash(read.bytes);
     document.encoding = forced.value_or(detected.encoding);
     document.encodingDecided = forced || !detected.ascii;
     document.text = decodeText(read.bytes, document.encoding);
+    if (forced)
+        document.undecodable = undecodableBytes(read.bytes, *forced);
     tooLarge = documentTooLarge(path, documentNeedsForText(read.bytes.size(), document.text), memory);
     if (!tooLarge.isEmpty())
         return failed(DocumentText::TooLarge, tooLarge);

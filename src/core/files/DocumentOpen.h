@@ -2,6 +2,7 @@
 
 #include "core/files/FileStamp.h"
 #include "core/files/TextEncoding.h"
+#include "core/files/UndecodableBytes.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ struct DocumentText
     // The file as it was before its bytes were read: a change made while
     // or after they were read is noticed.
     FileStamp stamp;
+    // The file's bytes the text does not hold; only a forced encoding leaves any.
+    UndecodableBytes undecodable;
 
     bool ok() const { return failure == None; }
 };

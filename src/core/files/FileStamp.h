@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
+
+// What stands at a path.
+enum class FileKind { Regular, Folder, Device, Pipe, Socket };
 
 // What a file on disk looked like when an editor last read or wrote it:
 // enough to notice that another program has changed, replaced or deleted it.
@@ -8,15 +14,36 @@ struct FileStamp
 {
     bool known = false;  // false until the editor has read or written the file
     bool exists = false;
+    FileKind kind = FileKind::Regular;
     qint64 size = 0;
     qint64 modifiedNs = 0;
     quint64 device = 0;
     quint64 inode = 0;
+    // Of the bytes read or written, when they were at hand.
+    std::optional<quint64> contentHash;
 
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    // Whether the file looks the same to the system. The content hash is
+    // not compared: it decides when the rest differs (see sameContent).
+    friend bool operator==(const FileStamp &a, const FileStamp &b)
+    {
+        return a.known == b.known && a.exists == b.exists && a.kind == b.kind && a.size == b.size
+               && a.modifiedNs == b.modifiedNs && a.device == b.device && a.inode == b.inode;
+    }
 };
+
+// The hash a stamp keeps of a file's bytes.
+quint64 contentHash(QByteArrayView bytes);
+
+// Whether the file at `path`, whose stamp is `now`, still holds the bytes
+// `known` was taken with: a `touch`, or a rewrite with the same bytes, is
+// no change. The bytes are read only when the sizes agree and `known` has a
+// hash; when they match, `now` takes that hash over.
+bool sameContent(const FileStamp &known, const QString &path, FileStamp &now);
 
 // The file as it is now; a symbolic link is followed.
 FileStamp fileStampOf(const QString &path);
 // The same for a file that is open.
 FileStamp fileStampOf(int descriptor);
+
+// "a folder", "a device", "a named pipe", "a socket" or "a file", for messages.
+QString fileKindName(FileKind kind);

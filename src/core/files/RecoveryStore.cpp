@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
@@ -82,6 +83,19 @@ std::optional<QByteArray> readCopy(const QString &path)
     return copy.readAll();
 }
 
+// Why the folder `path` cannot be made: the nearest part of it that exists
+// and is not a folder, else the folder itself.
+QString cannotMake(const QString &path)
+{
+    for (QFileInfo part(path); !part.isRoot(); part = QFileInfo(part.absolutePath())) {
+        if (part.exists() && !part.isDir())
+            return QStringLiteral("the folder %1 cannot be made: %2 is not a folder").arg(path, part.filePath());
+        if (part.isDir())
+            break;
+    }
+    return QStringLiteral("the folder %1 cannot be made").arg(path);
+}
+
 } // namespace
 
 QByteArray serializeRecovery(const RecoveryDocument &document)
@@ -138,13 +152,24 @@ RecoveryStore::RecoveryStore(const QString &root)
     const QString id = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     // Nobody else reads a recovery copy: the folders are the user's alone.
-    if (!QDir().mkpath(m_root)
-        || !QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (!QDir().mkpath(m_root)) {
+        m_error = cannotMake(m_root);
         return;
+    }
+    if (!QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("the folder %1 cannot be made private to its owner").arg(m_root);
+        return;
+    }
     auto lock = lockFile(QDir(m_root).filePath(id + QStringLiteral(".lock")));
     m_folder = QDir(m_root).filePath(id);
-    if (!lock->tryLock(0) || !QDir().mkpath(m_folder))
+    if (!lock->tryLock(0)) {
+        m_error = QStringLiteral("the lock file %1 cannot be made").arg(lock->fileName());
         return;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        m_error = cannotMake(m_folder);
+        return;
+    }
     m_lock = std::move(lock);
 }
 

@@ -45,6 +45,8 @@ public:
 
     // False when the folder or its lock cannot be made: recovery is then off.
     bool isOpen() const { return m_lock != nullptr; }
+    // Why it is not open, in plain words naming the folder; empty when it is.
+    QString error() const { return m_error; }
 
     // Where the copy of the editor in `slot` goes.
     QString fileFor(int slot) const;
@@ -62,6 +64,7 @@ public:
 private:
     QString m_root;
     QString m_folder;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     std::vector<std::pair<std::unique_ptr<QLockFile>, QString>> m_taken; // lock and folder of each found
 };

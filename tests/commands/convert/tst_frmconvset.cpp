@@ -11,6 +11,7 @@
 #include "textbox/TextBox.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -580,7 +581,8 @@ void tst_frmConvSet::badLineIsReportedAndChangesNothing()
 void tst_frmConvSet::saveWritesAndReadsBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mine.txt"));
+    // A name with tags shows as it is, not as markup.
+    const QString path = dir.filePath(QStringLiteral("<b>mine &amp; yours.txt"));
     Program p;
     frmConvSet &dialog = p.dialog();
     dialog.frmOptUmlauteToASCII->click();
@@ -594,11 +596,12 @@ void tst_frmConvSet::saveWritesAndReadsBack()
     QCOMPARE(p.ui.fileDialogs.size(), 1);
     QVERIFY(p.ui.fileDialogs[0].save);
     QCOMPARE(p.ui.fileDialogs[0].before.Flags, 4096);
-    QCOMPARE(dialog.lblFileName->text(), QStringLiteral("mine.txt"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.lblFileName)->text(QAccessible::Name),
+             QStringLiteral("<b>mine &amp; yours.txt"));
     const QByteArray bytes = fileBytes(path);
     QCOMPARE(bytes, encodeWindows1252(serializeSettings(saved)));
     QCOMPARE(dialog.mSettingsText, settingsBufferFromBytes(bytes));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("<b>mine &amp; yours.txt")});
 
     // After the close box, loading the file brings the saved values back.
     dialog.close();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <functional>
@@ -39,21 +40,26 @@ struct Program : TestProgram
         return frame.findChild<frmReplace *>();
     }
 
-    // Runs Search > Find in Files with the dialog filled in by `fill`, and
-    // waits until the results are in.
+    // Opens Search > Find in Files, lets `fill` fill in the dialog and
+    // press its buttons, and waits until the results are in.
     FindResultsDock *findInFiles(std::function<void(frmFindInFiles &)> fill)
     {
-        ui.modalScripts.enqueue([fill](QDialog &dialog) {
-            fill(static_cast<frmFindInFiles &>(dialog));
-            return dialog.result();
-        });
         menuItem(*editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+        auto *dialog = frame.findChild<frmFindInFiles *>();
+        if (!dialog)
+            return nullptr;
+        fill(*dialog);
+        waitForFindInFiles();
+        return frame.findChild<FindResultsDock *>();
+    }
+
+    void waitForFindInFiles()
+    {
         auto *dock = frame.findChild<FindResultsDock *>();
         if (auto *run = dock ? dock->findChild<FindInFilesRun *>() : nullptr; run && run->isRunning()) {
             QSignalSpy finished(run, &FindInFilesRun::runFinished);
             finished.wait(10000);
         }
-        return dock;
     }
 
     QString statusMessage() { return frame.statusBar()->currentMessage(); }
@@ -90,7 +96,9 @@ private slots:
     void textsLastForTheRun();
     void ctrlHTypedInEditor();
     void findInFilesListsAndOpens();
+    void resultToolTipsShowPathsLiterally();
     void findInFilesFolderIsBrowsedFor();
+    void findInFilesStaysOpenAndKeepsItsFolder();
     void replaceInFilesLeavesModifiedEditors();
     void replaceInFilesAskedNo();
 };
@@ -268,6 +276,45 @@ void tst_ReplaceDialog::findInFilesFolderIsBrowsedFor()
     QCOMPARE(cancelled, site.path());
 }
 
+void tst_ReplaceDialog::findInFilesStaysOpenAndKeepsItsFolder()
+{
+    QTemporaryDir site;
+    QTemporaryDir elsewhere;
+    const QString page = writeFile(site.filePath(QStringLiteral("a.html")), "old\n");
+    const QString document = writeFile(elsewhere.filePath(QStringLiteral("doc.html")), "x");
+    Program program;
+    LoadFileIntoNewEditor(program.frame, document);
+    menuItem(*program.editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+    auto *dialog = program.frame.findChild<frmFindInFiles *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(program.ui.modalDialogs.isEmpty()); // modeless
+    // Before any search: the document's folder.
+    QCOMPARE(dialog->txtFolder->text(), elsewhere.path());
+
+    dialog->txtFind->setText(QStringLiteral("old"));
+    dialog->txtFolder->setText(site.path());
+    dialog->cmdFindAll->click();
+    program.waitForFindInFiles();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(program.frame.findChild<FindResultsDock *>()->model()->rowCount(), 1);
+
+    // Replace All from the same dialog, without opening it again.
+    dialog->txtReplace->setText(QStringLiteral("new"));
+    program.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    dialog->cmdReplaceAll->click();
+    program.waitForFindInFiles();
+    QCOMPARE(fileBytes(page), QByteArray("new\n"));
+    QVERIFY(dialog->isVisible());
+
+    // Closed and opened again from the document: the folder searched stays.
+    dialog->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    QVERIFY(!dialog->isVisible());
+    menuItem(*program.editor(), QStringLiteral("mnuSearchFindInFiles"))->trigger();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->txtFolder->text(), site.path());
+}
+
 void tst_ReplaceDialog::findInFilesListsAndOpens()
 {
     QTemporaryDir site;
@@ -307,6 +354,21 @@ void tst_ReplaceDialog::findInFilesListsAndOpens()
     QCOMPARE(program.editorCount(), 2);
     QCOMPARE(program.editor(), editor);
     QCOMPARE(editor->Text1->SelText(), QStringLiteral("OLD.CSS"));
+}
+
+void tst_ReplaceDialog::resultToolTipsShowPathsLiterally()
+{
+    const QString path = QStringLiteral("/site/<b>drafts</b>/a  b.html");
+    FindResultsModel model;
+    model.addNote(path, QStringLiteral("note"));
+    const QString tip = model.data(model.index(0, FindResultsModel::File), Qt::ToolTipRole).toString();
+    // A tool tip is rich text when Qt guesses so, as a label without a format is.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    QCOMPARE(shown.toPlainText(), path);
 }
 
 void tst_ReplaceDialog::replaceInFilesLeavesModifiedEditors()

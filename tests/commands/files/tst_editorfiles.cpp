@@ -4,8 +4,14 @@
 #include "support/TestProgram.h"
 #include "textbox/TextBox.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 // What an editor does with the file behind it: its encoding, and changes
 // other programs make.
@@ -22,10 +28,19 @@ private slots:
     void asciiPageTakesItsDeclaredEncoding_data();
     void asciiPageTakesItsDeclaredEncoding();
     void encodingMenus();
+    void bytesTheEncodingCannotHoldAreAskedAbout_data();
+    void bytesTheEncodingCannotHoldAreAskedAbout();
     void changedFileIsAskedAboutOnce_data();
     void changedFileIsAskedAboutOnce();
+    void sameBytesAreNoChange_data();
+    void sameBytesAreNoChange();
     void deletedFileIsToldOnce();
+    void fileReplacedByAFolderIsToldSo_data();
+    void fileReplacedByAFolderIsToldSo();
     void saveAsksBeforeOverwritingAnotherProgramsWork();
+    void changeNotReloadedIsAskedAboutOnSave();
+    void specialFileIsNotSavedOver_data();
+    void specialFileIsNotSavedOver();
     void dialogsStartInTheLastFolder();
 
 private:
@@ -176,6 +191,65 @@ void tst_EditorFiles::encodingMenus()
     QVERIFY(menuItems(*editor, QStringLiteral("mnuSaveEncoding"))[3]->isChecked());
 }
 
+void tst_EditorFiles::bytesTheEncodingCannotHoldAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("reopenAs"); // index in the Reopen with Encoding menu
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("saved"); // what the file holds afterwards
+    const QByteArray latin = "caf\xe9 \r\n\xfc";
+    const QString latinTold = QStringLiteral("was read as UTF-8, which cannot represent 2 of its bytes: the first, "
+                                             "0xE9, at byte offset 3 in line 1.");
+    QTest::newRow("Windows-1252 as UTF-8, Cancel") << latin << 0 << latinTold << int(MsgBoxResult::Cancel) << latin;
+    QTest::newRow("Windows-1252 as UTF-8, No saves elsewhere") << latin << 0 << latinTold << int(MsgBoxResult::No)
+                                                               << latin;
+    QTest::newRow("Windows-1252 as UTF-8, Yes") << latin << 0 << latinTold << int(MsgBoxResult::Yes)
+                                                << QByteArray("caf\xef\xbf\xbd \r\n\xef\xbf\xbd");
+    const QByteArray odd("\xff\xfe" "a\0b", 5);
+    const QString oddTold = QStringLiteral("was read as UTF-16 LE, which cannot represent 1 of its bytes: the first, "
+                                           "0x62, at byte offset 4 in line 1.");
+    QTest::newRow("odd length as UTF-16 LE, Cancel") << odd << 3 << oddTold << int(MsgBoxResult::Cancel) << odd;
+    QTest::newRow("odd length as UTF-16 LE, Yes") << odd << 3 << oddTold << int(MsgBoxResult::Yes)
+                                                  << QByteArray("\xff\xfe" "a\0", 4);
+}
+
+void tst_EditorFiles::bytesTheEncodingCannotHoldAreAskedAbout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, reopenAs);
+    QFETCH(QString, told);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("r.html")), bytes);
+    const QString other = dir.filePath(QStringLiteral("other.html"));
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    emit menuOf(*editor, QStringLiteral("mnuFileReopenEncoding"))->aboutToShow();
+    menuItems(*editor, QStringLiteral("mnuReopenEncoding"))[reopenAs]->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    p.ui.msgBoxAnswers << answer;
+    p.ui.fileAnswers << other;
+    menuItem(*editor, "mnuFileSave")->trigger();
+
+    QVERIFY(!p.ui.messages.isEmpty());
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 %2").arg(file, told)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::YesNoCancel + MsgBoxStyle::Exclamation);
+    QCOMPARE(fileBytes(file), saved);
+    QCOMPARE(QFileInfo::exists(other), answer == MsgBoxResult::No);
+    if (answer == MsgBoxResult::Cancel) {
+        QCOMPARE(editor->FilePath, file);
+        return;
+    }
+    // Saved, here or there: the text and its file agree, and nothing more is asked.
+    QCOMPARE(editor->FilePath, answer == MsgBoxResult::No ? other : file);
+    p.ui.messages.clear();
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+}
+
 void tst_EditorFiles::changedFileIsAskedAboutOnce_data()
 {
     QTest::addColumn<int>("answer");
@@ -205,6 +279,48 @@ void tst_EditorFiles::changedFileIsAskedAboutOnce()
     QCOMPARE(p.ui.messages.size(), 1);
 }
 
+void tst_EditorFiles::sameBytesAreNoChange_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("replaced"); // a new file renamed over the old one
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("touched") << QByteArray("mine") << false << false;
+    QTest::newRow("rewritten alike by rename") << QByteArray("mine") << true << false;
+    QTest::newRow("same size, other bytes") << QByteArray("MINE") << false << true;
+}
+
+void tst_EditorFiles::sameBytesAreNoChange()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, replaced);
+    QFETCH(bool, asked);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("t.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    if (replaced) {
+        const QString fresh = writeFile(dir.filePath(QStringLiteral("t.new")), after);
+        QCOMPARE(rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    } else {
+        writeFile(file, after);
+    }
+    // A minute on, as `touch` moves it, past any file system's granularity.
+    QFile stamped(file);
+    QVERIFY(stamped.open(QIODevice::ReadWrite));
+    QVERIFY(stamped.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    stamped.close();
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), asked ? 1 : 0);
+    if (asked)
+        return;
+    // Nor does a save find anything to ask about.
+    editor->Text1->setSelText(QStringLiteral("more "));
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QVERIFY(p.ui.messages.isEmpty());
+    QCOMPARE(fileBytes(file), QByteArray("more mine"));
+}
+
 void tst_EditorFiles::deletedFileIsToldOnce()
 {
     const QString file = writeFile(path(QStringLiteral("d.html")), "kept");
@@ -223,6 +339,39 @@ void tst_EditorFiles::deletedFileIsToldOnce()
     QCOMPARE(fileBytes(file), QByteArray("kept"));
 }
 
+void tst_EditorFiles::fileReplacedByAFolderIsToldSo_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << true << QStringLiteral("a folder");
+    QTest::newRow("named pipe") << false << QStringLiteral("a named pipe");
+}
+
+void tst_EditorFiles::fileReplacedByAFolderIsToldSo()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("f.html")), "kept");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    QVERIFY(QFile::remove(file));
+    if (folder)
+        QVERIFY(QDir().mkdir(file));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    // Nothing to reload: it is told, once, what the file has become.
+    p.ui.msgBoxAnswers << MsgBoxResult::Yes;
+    reactivate(p, editor);
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The file %1 is now %2").arg(file, kind)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::Exclamation);
+    QCOMPARE(editor->Text1->Text(), QStringLiteral("kept"));
+    QVERIFY(p.frame.isModified(*editor));
+}
+
 void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
 {
     const QString file = writeFile(path(QStringLiteral("s.html")), "mine");
@@ -238,6 +387,93 @@ void tst_EditorFiles::saveAsksBeforeOverwritingAnotherProgramsWork()
     QVERIFY(p.frame.isModified(*editor));
     menuItem(*editor, "mnuFileSave")->trigger();
     QCOMPARE(fileBytes(file), QByteArray("more mine"));
+    QVERIFY(!p.frame.isModified(*editor));
+}
+
+void tst_EditorFiles::changeNotReloadedIsAskedAboutOnSave()
+{
+    const QString file = writeFile(path(QStringLiteral("n.html")), "mine");
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    writeFile(file, "theirs, longer");
+    p.ui.msgBoxAnswers << MsgBoxResult::No;
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 1);
+    QVERIFY(p.ui.messages[0].prompt.contains(QStringLiteral("Reload it?")));
+
+    // Not reloaded: their text is still not overwritten unasked, save after save.
+    const QString overwrite = QStringLiteral("The file %1 was changed by another program since it was opened "
+                                             "or saved here.\r\nOverwrite it with this text?")
+                                  .arg(file);
+    p.ui.msgBoxAnswers << MsgBoxResult::No << MsgBoxResult::Yes;
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 2);
+    QCOMPARE(p.ui.messages[1].prompt, overwrite);
+    QCOMPARE(fileBytes(file), QByteArray("theirs, longer"));
+    reactivate(p, editor);
+    QCOMPARE(p.ui.messages.size(), 2);
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 3);
+    QCOMPARE(p.ui.messages[2].prompt, overwrite);
+    QCOMPARE(fileBytes(file), QByteArray("mine"));
+    QVERIFY(!p.frame.isModified(*editor));
+    // Answered and written: the next save asks nothing.
+    menuItem(*editor, "mnuFileSave")->trigger();
+    QCOMPARE(p.ui.messages.size(), 3);
+}
+
+void tst_EditorFiles::specialFileIsNotSavedOver_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("pipe, No") << false << int(MsgBoxResult::No);
+    QTest::newRow("link to a pipe, No") << true << int(MsgBoxResult::No);
+    QTest::newRow("pipe, Yes saves under another name") << false << int(MsgBoxResult::Yes);
+}
+
+void tst_EditorFiles::specialFileIsNotSavedOver()
+{
+    QFETCH(bool, throughLink);
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("p.html")), "mine");
+    QString opened = file;
+    if (throughLink) {
+        opened = dir.filePath(QStringLiteral("link.html"));
+        QVERIFY(QFile::link(file, opened));
+    }
+    TestProgram p;
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, opened));
+    editor->Text1->setSelText(QStringLiteral("more "));
+    // The file is now a named pipe, as a device or a pipe the editor read
+    // from would be; a pipe is one a test may make.
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QString other = dir.filePath(QStringLiteral("saved.html"));
+    p.ui.msgBoxAnswers << answer;
+    p.ui.fileAnswers << other;
+    menuItem(*editor, "mnuFileSave")->trigger();
+
+    QVERIFY(p.ui.messages.size() >= 1);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("%1 is not a regular file but a named pipe")
+                                                    .arg(opened)),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::YesNo + MsgBoxStyle::Exclamation);
+    struct stat status;
+    QCOMPARE(lstat(QFile::encodeName(file).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    if (answer == MsgBoxResult::No) {
+        QCOMPARE(p.ui.messages.size(), 1);
+        QVERIFY(p.ui.fileDialogs.isEmpty());
+        QCOMPARE(editor->FilePath, opened);
+        QVERIFY(p.frame.isModified(*editor));
+        return;
+    }
+    // Yes: the Save As dialog, and the text in the file chosen there.
+    QCOMPARE(p.ui.fileDialogs.size(), 1);
+    QVERIFY(p.ui.fileDialogs[0].save);
+    QCOMPARE(fileBytes(other), QByteArray("more mine"));
+    QCOMPARE(editor->FilePath, other);
     QVERIFY(!p.frame.isModified(*editor));
 }
 
