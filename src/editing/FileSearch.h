@@ -48,28 +48,31 @@ struct FileMatch
     QString lineText; // the line, cut at kMaxLineTextLength
 };
 
+// A search the engine gave up on, or that was cancelled, lists no match and
+// changes nothing.
 struct FileOutcome
 {
-    enum Status { Done, Binary, TooLarge, Failed };
+    enum Status { Done, Binary, TooLarge, Failed, GaveUp, Cancelled };
 
     QString path;
     Status status = Done;
-    QString error; // for Failed, in plain words
+    QString error; // for Failed and GaveUp, in plain words; GaveUp names the line
     TextEncoding encoding = TextEncoding::Windows1252;
     int matchCount = 0;
     QList<FileMatch> matches; // the first kMaxListedMatches
     bool changed = false;     // the replacement changed (or in a dry run would change) the file
 };
 
-// Searches one file.
-FileOutcome searchFile(const QString &path, const TextSearch &search);
+// Searches one file. With `cancel`, a set flag ends the search within a
+// few lines.
+FileOutcome searchFile(const QString &path, const TextSearch &search, const std::atomic<bool> *cancel = nullptr);
 
 // Replaces every match in one file; with `write` false nothing is written
 // (a dry run). The matches are the replaced texts, placed in the new text.
 // A file whose bytes would not change is not written. A replacement its
 // encoding cannot hold leaves the file as it was and fails.
 FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
-                          bool write);
+                          bool write, const std::atomic<bool> *cancel = nullptr);
 
 // "1 replacement", "3 replacements"; the same for matches and files.
 QString countOf(int count, const QString &singular, const QString &plural);
