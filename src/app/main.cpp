@@ -96,7 +96,8 @@ const char kUsage[] =
     "      --dry-run         write nothing; print what would change\n"
     "      --                ends the options\n"
     "      Exit status 0 when something changed, 1 when nothing did, 2 on bad\n"
-    "      usage, an invalid expression, or a file that cannot be read or written.\n"
+    "      usage, an invalid expression, a file that cannot be read or written,\n"
+    "      or a file the expression is too complex for, which is left as it was.\n"
     "\n"
     "  quillet --help | --version\n";
 

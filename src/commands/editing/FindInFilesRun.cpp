@@ -116,6 +116,9 @@ void FindInFilesRun::searched(const FindInFilesSummary &summary)
                             countOf(summary.filesWithMatches, QStringLiteral("file"), QStringLiteral("files")))
                        .arg(summary.files)
                    + skippedText(summary);
+    if (summary.gaveUp > 0)
+        text += QStringLiteral("; %1 not searched to the end")
+                    .arg(countOf(summary.gaveUp, QStringLiteral("file"), QStringLiteral("files")));
     if (summary.cancelled)
         text += QStringLiteral(" (cancelled)");
     m_dock.lblSummary->setText(text);
@@ -169,8 +172,10 @@ void FindInFilesRun::replaced(const FindInFilesSummary &summary)
         text += QStringLiteral("; %1 with unsaved changes left alone")
                     .arg(countOf(m_skippedUnsaved, QStringLiteral("file"), QStringLiteral("files")));
     }
-    if (summary.failed > 0)
-        text += QStringLiteral("; %1 could not be changed").arg(countOf(summary.failed, QStringLiteral("file"), QStringLiteral("files")));
+    if (summary.failed + summary.gaveUp > 0) {
+        text += QStringLiteral("; %1 could not be changed")
+                    .arg(countOf(summary.failed + summary.gaveUp, QStringLiteral("file"), QStringLiteral("files")));
+    }
     if (summary.cancelled)
         text += QStringLiteral(" (cancelled)");
     m_dock.lblSummary->setText(text);

@@ -24,7 +24,7 @@ void FindResultsModel::addOutcomes(const QList<FileOutcome> &outcomes)
 {
     QList<Row> rows;
     for (const FileOutcome &outcome : outcomes) {
-        if (outcome.status == FileOutcome::Failed) {
+        if (outcome.status == FileOutcome::Failed || outcome.status == FileOutcome::GaveUp) {
             rows << Row{outcome.path, FileMatch(), outcome.error};
             continue;
         }

@@ -34,13 +34,25 @@ std::optional<TextSearch> compile(const ReplaceRequest &request, const Replaceme
     return search;
 }
 
+// Tells the user that the engine gave up; false when it did not.
+bool gaveUp(const SearchEnd &end)
+{
+    if (end.status != SearchEnd::GaveUp)
+        return false;
+    ui().MsgBox(end.error, MsgBoxStyle::Exclamation);
+    return true;
+}
+
 // Selects the first match at `from` or later. An empty match where an
 // empty selection already stands is passed over, so Find Next moves on.
 void selectNext(TextBox &box, const TextSearch &search, const QString &text, qsizetype from, const QString &findText)
 {
-    TextMatch match = search.find(text, from);
+    SearchEnd end;
+    TextMatch match = search.find(text, from, text.size(), &end);
     if (match.found() && match.length == 0 && match.start == box.SelStart() && box.SelLength() == 0)
-        match = search.find(text, from + 1);
+        match = search.find(text, from + 1, text.size(), &end);
+    if (gaveUp(end))
+        return;
     if (!match.found()) {
         ui().MsgBox(QStringLiteral("Cannot find \"") + findText + u'"', MsgBoxStyle::OKOnly);
         return;
@@ -72,7 +84,10 @@ void ReplaceCurrent(Host &host, const ReplaceRequest &request)
     TextBox &box = *editor->Text1;
     QString text = box.Text();
     const int start = box.SelStart();
-    const TextMatch current = search->matchExactly(text, start, box.SelLength());
+    SearchEnd end;
+    const TextMatch current = search->matchExactly(text, start, box.SelLength(), &end);
+    if (gaveUp(end))
+        return;
     if (!current.found()) {
         selectNext(box, *search, text, start + box.SelLength(), request.findText);
         return;
@@ -93,22 +108,28 @@ void ReplaceAllInEditor(Host &host, const ReplaceRequest &request)
     if (!editor || !search)
         return;
     TextBox &box = *editor->Text1;
-    BusyCursor busy;
-    // The one copy of the document; only the span from the first match to
-    // the last is handed back to the text box.
-    const QString text = box.Text();
     const int selStart = box.SelStart();
     const int selEnd = selStart + box.SelLength();
-    const qsizetype from = request.inSelection ? selStart : 0;
-    const qsizetype to = request.inSelection ? selEnd : text.size();
-    const ReplaceOutcome outcome = replaceAll(text, from, to, *search, replacement);
-    if (outcome.count > 0) {
-        box.replaceRange(int(outcome.spanStart), int(outcome.spanEnd), outcome.replaced);
-        if (request.inSelection) {
-            box.setSelStart(selStart);
-            box.setSelLength(int(selEnd + outcome.replaced.size() - (outcome.spanEnd - outcome.spanStart)) - selStart);
+    ReplaceOutcome outcome;
+    {
+        BusyCursor busy;
+        // The one copy of the document; only the span from the first match to
+        // the last is handed back to the text box.
+        const QString text = box.Text();
+        const qsizetype from = request.inSelection ? selStart : 0;
+        const qsizetype to = request.inSelection ? selEnd : text.size();
+        outcome = replaceAll(text, from, to, *search, replacement);
+        if (outcome.count > 0) {
+            box.replaceRange(int(outcome.spanStart), int(outcome.spanEnd), outcome.replaced);
+            if (request.inSelection) {
+                box.setSelStart(selStart);
+                box.setSelLength(int(selEnd + outcome.replaced.size() - (outcome.spanEnd - outcome.spanStart))
+                                 - selStart);
+            }
         }
     }
+    if (gaveUp(outcome.end))
+        return;
     host.showStatusMessage(countOf(int(outcome.count), QStringLiteral("replacement"), QStringLiteral("replacements")));
 }
 

@@ -10,7 +10,9 @@ class Editor;
 
 // The Replace dialog's buttons, acting on the frame's active editor. An
 // invalid expression or a replacement naming a group the expression lacks
-// is told to the user, and nothing is searched or replaced.
+// is told to the user, and nothing is searched or replaced; so is an
+// expression the engine gives up on, naming the line, and nothing is
+// selected or replaced.
 
 // Selects the next match after the selection, or tells the user
 // "Cannot find "text"".

@@ -117,6 +117,16 @@ private:
     qsizetype m_cachedEnd = 0;
 };
 
+// A search that did not finish: no match is listed and nothing changes.
+FileOutcome unfinished(FileOutcome outcome, const SearchEnd &end)
+{
+    outcome.status = end.status == SearchEnd::GaveUp ? FileOutcome::GaveUp : FileOutcome::Cancelled;
+    outcome.error = end.status == SearchEnd::GaveUp ? end.error : QStringLiteral("The search was cancelled.");
+    outcome.matchCount = 0;
+    outcome.matches.clear();
+    return outcome;
+}
+
 } // namespace
 
 QStringList splitFilePatterns(const QString &patterns)
@@ -153,7 +163,7 @@ FolderListing listFolder(const QString &folder, const QStringList &patterns)
     return listing;
 }
 
-FileOutcome searchFile(const QString &path, const TextSearch &search)
+FileOutcome searchFile(const QString &path, const TextSearch &search, const std::atomic<bool> *cancel)
 {
     QByteArray bytes;
     FileOutcome outcome = readFile(path, bytes);
@@ -164,16 +174,18 @@ FileOutcome searchFile(const QString &path, const TextSearch &search)
     const QString text = decodeText(bytes, detected.encoding);
     bytes.clear();
     LineLocator lines(text);
-    search.forEachMatch(text, 0, text.size(), [&](const TextMatch &match) {
+    const SearchEnd end = search.forEachMatch(text, 0, text.size(), [&](const TextMatch &match) {
         if (outcome.matchCount++ < kMaxListedMatches)
             outcome.matches << lines.locate(match.start, match.length);
         return true;
-    });
+    }, cancel);
+    if (!end.finished())
+        return unfinished(std::move(outcome), end);
     return outcome;
 }
 
 PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
-                                   const ReplacementTemplate &replacement)
+                                   const ReplacementTemplate &replacement, const std::atomic<bool> *cancel)
 {
     PlannedReplacement plan;
     FileOutcome &outcome = plan.outcome;
@@ -196,7 +208,11 @@ PlannedReplacement planReplacement(const QString &path, const TextSearch &search
         return plan;
     }
     QList<PlacedReplacement> placed;
-    const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed);
+    const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement, &placed, cancel);
+    if (!replaced.end.finished()) {
+        outcome = unfinished(std::move(outcome), replaced.end);
+        return plan;
+    }
     if (replaced.count == 0)
         return plan;
     text.replace(replaced.spanStart, replaced.spanEnd - replaced.spanStart, replaced.replaced);
@@ -244,9 +260,9 @@ FileOutcome writeReplacement(const PlannedReplacement &plan)
 }
 
 FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
-                          bool write)
+                          bool write, const std::atomic<bool> *cancel)
 {
-    const PlannedReplacement plan = planReplacement(path, search, replacement);
+    const PlannedReplacement plan = planReplacement(path, search, replacement, cancel);
     return write ? writeReplacement(plan) : plan.outcome;
 }
 

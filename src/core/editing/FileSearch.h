@@ -47,28 +47,31 @@ struct FileMatch
     QString lineText; // the line, cut at kMaxLineTextLength
 };
 
+// A search the engine gave up on, or that was cancelled, lists no match and
+// changes nothing.
 struct FileOutcome
 {
-    enum Status { Done, Binary, TooLarge, Failed };
+    enum Status { Done, Binary, TooLarge, Failed, GaveUp, Cancelled };
 
     QString path;
     Status status = Done;
-    QString error; // for Failed, in plain words
+    QString error; // for Failed and GaveUp, in plain words; GaveUp names the line
     TextEncoding encoding = TextEncoding::Windows1252;
     int matchCount = 0;
     QList<FileMatch> matches; // the first kMaxListedMatches
     bool changed = false;     // the replacement changed (or in a dry run would change) the file
 };
 
-// Searches one file.
-FileOutcome searchFile(const QString &path, const TextSearch &search);
+// Searches one file. With `cancel`, a set flag ends the search within a
+// few lines.
+FileOutcome searchFile(const QString &path, const TextSearch &search, const std::atomic<bool> *cancel = nullptr);
 
 // Replaces every match in one file; with `write` false nothing is written
 // (a dry run). The matches are the replaced texts, placed in the new text.
 // A file whose bytes would not change is not written. A replacement its
 // encoding cannot hold leaves the file as it was and fails.
 FileOutcome replaceInFile(const QString &path, const TextSearch &search, const ReplacementTemplate &replacement,
-                          bool write);
+                          bool write, const std::atomic<bool> *cancel = nullptr);
 
 // replaceInFile in its two steps: the new bytes worked out from the file
 // as read, then written.
@@ -79,7 +82,7 @@ struct PlannedReplacement
     FileStamp stamp;     // the file as it was read
 };
 PlannedReplacement planReplacement(const QString &path, const TextSearch &search,
-                                   const ReplacementTemplate &replacement);
+                                   const ReplacementTemplate &replacement, const std::atomic<bool> *cancel = nullptr);
 // A file another program changed since it was read (a log appended to, a
 // page saved) is left as it is now, and the outcome fails saying so.
 FileOutcome writeReplacement(const PlannedReplacement &plan);

@@ -58,9 +58,15 @@ void FindInFilesJob::start(std::function<void()> work)
     m_thread->start();
 }
 
-void FindInFilesJob::record(const FileOutcome &outcome)
+bool FindInFilesJob::record(const FileOutcome &outcome)
 {
     switch (outcome.status) {
+    case FileOutcome::Cancelled:
+        return false;
+    case FileOutcome::GaveUp:
+        ++m_summary.gaveUp;
+        m_batch << outcome;
+        break;
     case FileOutcome::Binary:
         ++m_summary.binary;
         break;
@@ -80,6 +86,7 @@ void FindInFilesJob::record(const FileOutcome &outcome)
         }
         break;
     }
+    return true;
 }
 
 void FindInFilesJob::handOver(int done, int total, bool last)
@@ -112,7 +119,8 @@ void FindInFilesJob::startSearch(const TextSearch &search, const QString &folder
         const int total = int(listing.files.size());
         int done = 0;
         for (; done < total && !m_cancel; ++done) {
-            record(searchFile(listing.files[done], search));
+            if (!record(searchFile(listing.files[done], search, &m_cancel)))
+                break;
             handOver(done + 1, total, false);
         }
         handOver(done, total, true);
@@ -126,7 +134,8 @@ void FindInFilesJob::startReplace(const TextSearch &search, const ReplacementTem
         const int total = int(files.size());
         int done = 0;
         for (; done < total && !m_cancel; ++done) {
-            record(replaceInFile(files[done], search, replacement, true));
+            if (!record(replaceInFile(files[done], search, replacement, true, &m_cancel)))
+                break;
             handOver(done + 1, total, false);
         }
         handOver(done, total, true);

@@ -23,6 +23,7 @@ struct FindInFilesSummary
     int tooLarge = 0;
     int links = 0;
     int failed = 0;
+    int gaveUp = 0; // the regular expression was given up on
     bool cancelled = false;
     QString error; // the folder cannot be read
 };
@@ -30,7 +31,8 @@ struct FindInFilesSummary
 // Runs Find in Files, or its replacement, on a thread of its own, so the
 // window stays responsive. Outcomes, progress and the end arrive on the
 // thread the job lives in, in batches. One run at a time; deleting the job
-// cancels its run and waits for it.
+// cancels its run and waits for it. A cancel takes effect within a few lines
+// of the file being searched, which the run then leaves as it was.
 class FindInFilesJob : public QObject
 {
     Q_OBJECT
@@ -54,9 +56,10 @@ signals:
 
 private:
     void start(std::function<void()> work);
-    // Worker side: counts an outcome, and hands the outcomes over in
-    // batches; the last hand-over ends the run.
-    void record(const FileOutcome &outcome);
+    // Worker side: counts an outcome (false for a file cut short by a
+    // cancel), and hands the outcomes over in batches; the last hand-over
+    // ends the run.
+    bool record(const FileOutcome &outcome);
     void handOver(int done, int total, bool last);
 
     QThread *m_thread = nullptr;

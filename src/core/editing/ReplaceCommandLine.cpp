@@ -65,6 +65,8 @@ int runReplaceCommand(const QStringList &arguments)
             note(QStringLiteral("%1: skipped, larger than 50 MB").arg(path));
             break;
         case FileOutcome::Failed:
+        case FileOutcome::GaveUp:
+        case FileOutcome::Cancelled:
             failed = true;
             note(QStringLiteral("%1: %2").arg(path, outcome.error));
             break;

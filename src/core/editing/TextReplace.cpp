@@ -1,11 +1,13 @@
 #include "core/editing/TextReplace.h"
 
 ReplaceOutcome replaceAll(QStringView text, qsizetype from, qsizetype to, const TextSearch &search,
-                          const ReplacementTemplate &replacement, QList<PlacedReplacement> *placed)
+                          const ReplacementTemplate &replacement, QList<PlacedReplacement> *placed,
+                          const std::atomic<bool> *cancel)
 {
     ReplaceOutcome outcome;
+    const qsizetype placedBefore = placed ? placed->size() : 0;
     qsizetype copied = -1; // the end of the last match, once there is one
-    search.forEachMatch(text, from, to, [&](const TextMatch &match) {
+    const SearchEnd end = search.forEachMatch(text, from, to, [&](const TextMatch &match) {
         if (copied < 0) {
             outcome.spanStart = match.start;
             copied = match.start;
@@ -20,7 +22,14 @@ ReplaceOutcome replaceAll(QStringView text, qsizetype from, qsizetype to, const 
         copied = match.end();
         ++outcome.count;
         return true;
-    });
+    }, cancel);
+    if (!end.finished()) {
+        if (placed)
+            placed->resize(placedBefore);
+        ReplaceOutcome unfinished;
+        unfinished.end = end;
+        return unfinished;
+    }
     outcome.spanEnd = copied < 0 ? outcome.spanStart : copied;
     return outcome;
 }

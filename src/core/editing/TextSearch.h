@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+
 // The options of Replace and Find in Files.
 struct SearchOptions
 {
@@ -36,6 +38,19 @@ struct TextMatch
     qsizetype end() const { return start + length; }
 };
 
+// How a run over a text ended: at its end (or where the caller stopped it),
+// given up by the engine, or cancelled.
+struct SearchEnd
+{
+    enum Status { Finished, GaveUp, Cancelled };
+
+    Status status = Finished;
+    int line = 0;  // GaveUp: the 1-based line where the engine gave up
+    QString error; // GaveUp: why, naming the line
+
+    bool finished() const { return status == Finished; }
+};
+
 // A search for a plain text or a regular expression (QRegularExpression,
 // PCRE2), compiled once and run on any number of texts.
 //
@@ -46,6 +61,15 @@ struct TextMatch
 // when neither the character before nor the one after it is a letter, a
 // digit or an underscore. The search sees the text up to `to` only, so a
 // match never reaches beyond it.
+//
+// A regular expression runs over the text in parts of a few lines, taking
+// in more only while a match could go on into it, so a cancel flag is
+// looked at between parts. Each attempt at a match is bounded: an
+// expression that backtracks without end is given up, and the run reports
+// that and the line instead of passing over it as "no match". So is a line
+// holding an unpaired surrogate, which PCRE2 refuses to read. \G, and a
+// backtracking verb that ends the whole search such as (*COMMIT), act
+// within a part.
 class TextSearch
 {
 public:
@@ -58,17 +82,19 @@ public:
     // The number of groups of a regular expression; 0 for a plain text.
     int groupCount() const;
 
-    // The first match starting at `from` or later and ending by `to`.
-    TextMatch find(QStringView text, qsizetype from, qsizetype to) const;
-    TextMatch find(QStringView text, qsizetype from) const { return find(text, from, text.size()); }
+    // The first match starting at `from` or later and ending by `to`. With
+    // `end`, whether the engine gave up before one was found.
+    TextMatch find(QStringView text, qsizetype from, qsizetype to, SearchEnd *end = nullptr) const;
 
     // Calls `visit(const TextMatch &)` for each match in [from, to), left to
-    // right and without overlaps, until it returns false.
+    // right and without overlaps, until it returns false. With `cancel`, a
+    // set flag ends the run within a few lines.
     template <typename Visit>
-    void forEachMatch(QStringView text, qsizetype from, qsizetype to, Visit visit) const;
+    SearchEnd forEachMatch(QStringView text, qsizetype from, qsizetype to, Visit visit,
+                           const std::atomic<bool> *cancel = nullptr) const;
 
     // The match that covers exactly [start, start + length), if there is one.
-    TextMatch matchExactly(QStringView text, qsizetype start, qsizetype length) const;
+    TextMatch matchExactly(QStringView text, qsizetype start, qsizetype length, SearchEnd *end = nullptr) const;
 
     // The pattern's bytes when every match is exactly these bytes in any
     // ASCII-compatible encoding (a plain, case-sensitive, ASCII pattern);
@@ -80,18 +106,38 @@ private:
     bool splitsLineEnd(QStringView text, qsizetype at, qsizetype length) const;
     TextMatch matchAt(QStringView text, qsizetype start, qsizetype length) const;
 
+    // One run of a regular expression over text[0, to): its cancel flag,
+    // how it ended, and how far the text is known to be valid UTF-16.
+    struct RegexRun
+    {
+        QStringView text;
+        qsizetype to = 0;
+        const std::atomic<bool> *cancel = nullptr;
+        SearchEnd end;
+        qsizetype validTo = 0;
+    };
+    // The next match at `from` or later; after an empty match at `from`, a
+    // non-empty one there or any one a character on (as
+    // QRegularExpression::globalMatch goes on).
+    TextMatch nextRegexMatch(RegexRun &run, qsizetype from, bool afterEmpty) const;
+    TextMatch matchByParts(RegexRun &run, const QRegularExpression &regex, qsizetype from, bool anchored) const;
+    TextMatch matchGrowing(RegexRun &run, const QRegularExpression &regex, qsizetype at, qsizetype subjectEnd) const;
+
     QString m_pattern;
     SearchOptions m_options;
     QString m_error;
     PlainMatcher m_plain;
     QRegularExpression m_regex;
+    QRegularExpression m_regexNotEmpty; // m_regex, refusing an empty match at its start
 };
 
 template <typename Visit>
-void TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Visit visit) const
+SearchEnd TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Visit visit,
+                                   const std::atomic<bool> *cancel) const
 {
+    SearchEnd end;
     if (!isValid())
-        return;
+        return end;
     to = std::min(to, text.size());
     if (!m_options.regularExpression) {
         const qsizetype length = m_plain.size();
@@ -102,31 +148,32 @@ void TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Vi
                 continue;
             }
             if (!visit(matchAt(text, at, length)))
-                return;
+                return end;
             at += length;
         }
-        return;
+        return end;
     }
-    const QStringView subject = text.first(to);
-    QRegularExpressionMatchIterator matches = m_regex.globalMatch(subject, from);
-    while (matches.hasNext()) {
-        TextMatch match;
-        match.groups = matches.next();
-        match.start = match.groups.capturedStart();
-        match.length = match.groups.capturedLength();
+    RegexRun run{text, to, cancel};
+    qsizetype at = from;
+    bool afterEmpty = false;
+    while (at <= to) {
+        const TextMatch match = nextRegexMatch(run, at, afterEmpty);
+        if (!match.found())
+            return run.end;
+        afterEmpty = match.length == 0;
+        at = match.end();
         if (splitsLineEnd(text, match.start, match.length))
             continue;
         if (m_options.wholeWord && !isWholeWord(text, match.start, match.length)) {
             // The next candidate starts one character later.
-            qsizetype next = match.start + 1;
-            if (next < to && text[next].isLowSurrogate())
-                ++next;
-            if (next > to)
-                return;
-            matches = m_regex.globalMatch(subject, next);
+            at = match.start + 1;
+            if (at < to && text[at].isLowSurrogate())
+                ++at;
+            afterEmpty = false;
             continue;
         }
         if (!visit(match))
-            return;
+            return run.end;
     }
+    return run.end;
 }

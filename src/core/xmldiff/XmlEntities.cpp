@@ -74,6 +74,40 @@ QString limitReason(const QString &what)
     return what + QStringLiteral(" This is a limit of this program, not a fault in the file.");
 }
 
+// The most attributes of one start tag in an entity's text, namespace
+// declarations included: each is one "=" outside quotes. libxml2 parses an
+// element in an entity's text from memory, whole, before anything is told,
+// so this is counted before the entity expands.
+int mostAttributesOfOneTag(QByteArrayView text)
+{
+    int most = 0;
+    for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
+        const QByteArrayView rest = text.sliced(at);
+        if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[") || rest.startsWith("<?")) {
+            const QByteArrayView end = rest.startsWith("<!--") ? "-->" : rest.startsWith("<?") ? "?>" : "]]>";
+            at = text.indexOf(end, at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        int count = 0;
+        char quote = 0;
+        for (++at; at < text.size() && (quote || text[at] != '>'); ++at) {
+            const char c = text[at];
+            if (quote)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '=')
+                ++count;
+        }
+        most = std::max(most, count);
+        if (at >= text.size())
+            break;
+    }
+    return most;
+}
+
 } // namespace
 
 XmlEntities::XmlEntities()
@@ -121,6 +155,10 @@ bool XmlEntities::admit(void *context, xmlEntityPtr entity)
     }
     if (m_open.isEmpty() && !withinBudget(context, expandedSize(ctxt->myDoc, entity, 0)))
         return false;
+    if (entity->content && mostAttributesOfOneTag(bytes(entity->content)) > kXmlAttributeLimit) {
+        refuse(context, tooManyAttributesReason());
+        return false;
+    }
     m_open.append(Open{entity, ctxt->depth});
     return true;
 }
@@ -313,6 +351,13 @@ void XmlEntities::attributeDecl(void *context, const xmlChar *element, const xml
     self.m_declaredAttributes.insert(key);
     if (self.m_skipDeclarations)
         self.m_ignoredAttributes.insert(key);
+    // Each element of that name could get all of them as defaults.
+    if (++self.m_attributesPerElement[bytes(element).toByteArray()] > kXmlAttributeLimit) {
+        refuse(context, limitReason(QStringLiteral("The file declares more than %1 attributes for the element '%2', "
+                                                   "the most this program reads on one element.")
+                                        .arg(kXmlAttributeLimit)
+                                        .arg(nameText(element))));
+    }
 }
 
 // The types of attributes (which decide how values are normalised) are

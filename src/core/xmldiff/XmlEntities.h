@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -70,6 +71,7 @@ private:
     bool m_skipDeclarations = false;
     bool m_dtdRead = false;
     QSet<QByteArray> m_declaredAttributes; // "element NUL attribute"
+    QHash<QByteArray, int> m_attributesPerElement;
     QSet<QByteArray> m_ignoredAttributes;
     std::unordered_map<const xmlEntity *, std::unique_ptr<Substitute>> m_texts;
     std::unique_ptr<Substitute> m_nothingInText;

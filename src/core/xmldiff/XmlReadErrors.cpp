@@ -96,6 +96,13 @@ void refuse(void *context, const QString &reason)
         xmlStopParser(document);
 }
 
+QString tooManyAttributesReason()
+{
+    return QStringLiteral("The file gives an element more than %1 attributes, the most this program reads. "
+                          "This is a limit of this program, not a fault in the file.")
+        .arg(kXmlAttributeLimit);
+}
+
 void onParserError(void *context, xmlErrorPtr error)
 {
     if (!error || !isFailure(*error))

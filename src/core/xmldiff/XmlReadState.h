@@ -24,6 +24,11 @@ struct XmlReadState
 
     int depth = 0;            // elements open
     bool textPending = false; // text that is not whitespace only, not yet visited
+    // The namespace declarations of each element open in the file itself
+    // (not in an entity's text), and their sum: what libxml2's namespace
+    // stack holds before the next start tag.
+    QVarLengthArray<int, 64> declaredNamespaces;
+    qsizetype namespacesInScope = 0;
     QVarLengthArray<XmlAttributeView, 16> attributes;
     QVarLengthArray<char, 128> name;
 
@@ -50,3 +55,6 @@ void fail(XmlReadState &state, const QString &reason, int line, int column);
 // document's parser is. Clearing wellFormed also keeps libxml2 from
 // retrying a refused entity through its own lookup.
 void refuse(void *context, const QString &reason);
+
+// Why an element with more than kXmlAttributeLimit attributes is refused.
+QString tooManyAttributesReason();

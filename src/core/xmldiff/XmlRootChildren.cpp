@@ -59,8 +59,9 @@ bool isIgnoredDefault(const XmlReadState &state, QByteArrayView element, const x
     return state.entities.ignoresDefault(element, QByteArrayView(name.data(), name.size()));
 }
 
-void onStartElement(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *, int,
-                    const xmlChar **, int attributeCount, int defaultedCount, const xmlChar **attributes)
+void onStartElement(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *,
+                    int namespaceCount, const xmlChar **, int attributeCount, int defaultedCount,
+                    const xmlChar **attributes)
 {
     XmlReadState &state = stateOf(context);
     if (++state.depth > kXmlDepthLimit) {
@@ -68,6 +69,14 @@ void onStartElement(void *context, const xmlChar *localName, const xmlChar *pref
                                        "reads. This is a limit of this program, not a fault in the file.")
                             .arg(kXmlDepthLimit));
         return;
+    }
+    if (attributeCount + namespaceCount > kXmlAttributeLimit) {
+        refuse(context, tooManyAttributesReason());
+        return;
+    }
+    if (context == state.document) {
+        state.declaredNamespaces.append(namespaceCount);
+        state.namespacesInScope += namespaceCount;
     }
     if (state.depth != 2) // the root's children, one level in
         return;
@@ -90,6 +99,10 @@ void onStartElement(void *context, const xmlChar *localName, const xmlChar *pref
 void onEndElement(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
 {
     XmlReadState &state = stateOf(context);
+    if (context == state.document && !state.declaredNamespaces.isEmpty()) {
+        state.namespacesInScope -= state.declaredNamespaces.last();
+        state.declaredNamespaces.removeLast();
+    }
     if (--state.depth == 0)
         flushText(state);
 }
@@ -191,9 +204,33 @@ private:
     void *m_errorContext;
 };
 
+// libxml2 calls back for a start tag only once it has read the whole tag
+// and checked each of its attributes against every other, which for
+// 300,000 attributes takes over a minute. So a tag past the bound is
+// stopped while it is still being read, at the next read (every 4 KB or
+// so). libxml2 2.9 holds its attributes five pointers each in an array
+// that doubles as it fills (to 10 n + 20 for n attributes), and its
+// namespace declarations two pointers each on the namespace stack.
+// Stopping the parser here would free the buffer being read into; a
+// failed read ends the parse instead, under the reason recorded first.
+bool tagTooLarge(const XmlReadState &state)
+{
+    const xmlParserCtxtPtr ctxt = state.document;
+    if (!ctxt)
+        return false;
+    const qsizetype attributesHeld = (qsizetype(ctxt->maxatts) - 20) / 10;
+    const qsizetype namespacesDeclared = ctxt->nsNr / 2 - state.namespacesInScope;
+    return attributesHeld > kXmlAttributeLimit || namespacesDeclared > kXmlAttributeLimit;
+}
+
 int readChunk(void *context, char *buffer, int length)
 {
     auto *state = static_cast<XmlReadState *>(context);
+    if (tagTooLarge(*state)) {
+        const xmlParserInputPtr input = state->document->input;
+        fail(*state, tooManyAttributesReason(), input ? input->line : 0, input ? input->col : 0);
+        return -1;
+    }
     const qint64 n = state->device->read(buffer, length);
     if (n < 0) {
         state->readFailed = true;

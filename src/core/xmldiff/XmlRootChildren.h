@@ -65,8 +65,10 @@ using XmlChildVisitor = std::function<void(const XmlChildView &)>;
 // - Internal entities are expanded, up to kXmlExpansionRatio times the
 //   file's size (at least kXmlMinimumExpansion characters) and
 //   kXmlEntityDepthLimit levels of nesting; elements nest up to
-//   kXmlDepthLimit levels. Past a bound the file is refused with a reason
-//   that says it is a limit of this program.
+//   kXmlDepthLimit levels; an element has up to kXmlAttributeLimit
+//   attributes, namespace declarations and defaults included, and the DTD
+//   declares up to as many for one element name. Past a bound the file is
+//   refused with a reason that says it is a limit of this program.
 // Comments, CDATA sections and attribute values are read up to a billion
 // bytes each, libxml2's own bound, past which the same holds.
 // When the result is not ok, children visited before the failure are to be
@@ -88,3 +90,9 @@ inline constexpr qint64 kXmlExpansionRatio = 10;
 inline constexpr qint64 kXmlMinimumExpansion = 10'000'000;
 inline constexpr int kXmlEntityDepthLimit = 40;
 inline constexpr int kXmlDepthLimit = 1'000'000;
+// libxml2 (2.9) checks each attribute of an element against every other
+// one. Measured here: 10,000 attributes take 0.04 s, 30,000 0.2 s, 100,000
+// 7 s and 300,000 (4.9 MB) over a minute; a 5 MB file of nothing but
+// elements of 10,000 attributes reads in 1 s, against 0.12 s for one of
+// elements with 100.
+inline constexpr int kXmlAttributeLimit = 10'000;

@@ -65,6 +65,11 @@ struct Program : TestProgram
     QString statusMessage() { return frame.statusBar()->currentMessage(); }
 };
 
+// (a+)+b on the second line backtracks through 2^30 ways.
+const QByteArray kRunawayText = "aab\n" + QByteArray(30, 'a') + "!\nab\n";
+const QString kRunawayMessage =
+    QStringLiteral("The regular expression is too complex to search line 2; the search stopped there.");
+
 #define SELECTION(program) QPair<int, int>((program).box()->SelStart(), (program).box()->SelLength())
 
 QStringList rowsOf(const FindResultsModel &model)
@@ -91,12 +96,14 @@ private slots:
     void replaceThenFindNext();
     void regularExpressionGroups();
     void invalidExpressionReplacesNothing();
+    void runawayExpressionIsReported();
     void presets_data();
     void presets();
     void textsLastForTheRun();
     void ctrlHTypedInEditor();
     void findInFilesListsAndOpens();
     void resultToolTipsShowPathsLiterally();
+    void findInFilesReportsARunawayExpression();
     void findInFilesFolderIsBrowsedFor();
     void findInFilesStaysOpenAndKeepsItsFolder();
     void replaceInFilesLeavesModifiedEditors();
@@ -189,6 +196,31 @@ void tst_ReplaceDialog::invalidExpressionReplacesNothing()
              QStringLiteral("The regular expression \"a(b\" is not valid: missing closing parenthesis at offset 3."));
     QCOMPARE(program.ui.messages[0].style, int(MsgBoxStyle::Exclamation));
     QVERIFY(!program.frame.isModified(*program.editor()));
+}
+
+// The engine giving up is said, naming the line; it is not "Cannot find",
+// nor a Replace All of the matches before that line.
+void tst_ReplaceDialog::runawayExpressionIsReported()
+{
+    Program program;
+    const QString text = QString::fromLatin1(kRunawayText);
+    program.prepare(text, 0);
+    program.frame.setModified(*program.editor(), false);
+    frmReplace *dialog = program.openReplace();
+    dialog->chkRegex->setChecked(true);
+    dialog->txtFind->setText(QStringLiteral("(a+)+b"));
+    dialog->txtReplace->setText(QStringLiteral("X"));
+    dialog->cmdReplaceAll->click();
+    QCOMPARE(program.box()->Text(), text);
+    QVERIFY(!program.frame.isModified(*program.editor()));
+    program.box()->setSelStart(4);
+    dialog->cmdFindNext->click();
+    QCOMPARE(SELECTION(program), qMakePair(4, 0));
+    QCOMPARE(program.ui.messages.size(), 2);
+    for (const auto &message : program.ui.messages) {
+        QCOMPARE(message.prompt, kRunawayMessage);
+        QCOMPARE(message.style, int(MsgBoxStyle::Exclamation));
+    }
 }
 
 void tst_ReplaceDialog::presets_data()
@@ -369,6 +401,24 @@ void tst_ReplaceDialog::resultToolTipsShowPathsLiterally()
     else
         shown.setPlainText(tip);
     QCOMPARE(shown.toPlainText(), path);
+}
+
+void tst_ReplaceDialog::findInFilesReportsARunawayExpression()
+{
+    QTemporaryDir site;
+    writeFile(site.filePath(QStringLiteral("plain.html")), "ab\n");
+    writeFile(site.filePath(QStringLiteral("runaway.html")), kRunawayText);
+    Program program;
+    FindResultsDock *dock = program.findInFiles([&site](frmFindInFiles &dialog) {
+        dialog.txtFind->setText(QStringLiteral("(a+)+b"));
+        dialog.chkRegex->setChecked(true);
+        dialog.txtFolder->setText(site.path());
+        dialog.cmdFindAll->click();
+    });
+    QVERIFY(dock);
+    QCOMPARE(rowsOf(*dock->model()), (QStringList{QStringLiteral("plain.html|1|1|ab"),
+                                                  QStringLiteral("runaway.html|||") + kRunawayMessage}));
+    QCOMPARE(dock->lblSummary->text(), QStringLiteral("1 match in 1 file of 1; 1 file not searched to the end"));
 }
 
 void tst_ReplaceDialog::replaceInFilesLeavesModifiedEditors()

@@ -1,5 +1,6 @@
 #include "core/editing/FileSearch.h"
 #include "core/editing/FindInFilesJob.h"
+#include "core/editing/TextReplace.h"
 #include "support/QuilletProcess.h"
 #include "support/TestFiles.h"
 
@@ -33,6 +34,10 @@ private slots:
     void commandLineRefusesWhatIsNotARegularFile_data();
     void commandLineRefusesWhatIsNotARegularFile();
     void commandLineKeepsModeAndAttributes();
+    void regexGivesUp_data();
+    void regexGivesUp();
+    void cancelledReplaceWritesNothing();
+    void commandLineGivesUp();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -50,6 +55,16 @@ const QByteArray kUntouched = "<p>nothing here</p>\n";
 qint64 modifiedNs(const QString &path)
 {
     return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
+// (a+)+b on a line of 30 "a" and no "b" backtracks through 2^30 ways.
+const QString kRunawayLine = QString(30, u'a') + u'!';
+
+// The text as a UTF-16 LE file with its mark, which keeps an unpaired
+// surrogate as it is.
+QByteArray utf16File(const QString &text)
+{
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
 } // namespace
@@ -181,6 +196,82 @@ void TestFileSearch::replaceLeavesAFileChangedMeanwhile()
     QCOMPARE(fileBytes(page), kWindows1252Page + "<p>appended</p>\n");
 }
 
+// An expression the engine gives up on is an error naming the line, in a
+// search, a Replace All and a file's search and replacement alike; nothing
+// is listed or replaced, though matches come before that line.
+void TestFileSearch::regexGivesUp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("error");
+
+    const QString tooComplex = QStringLiteral("The regular expression is too complex to search line %1; "
+                                              "the search stopped there.");
+    QTest::newRow("runaway line after a match")
+        << QStringLiteral("aab\n") + kRunawayLine + QStringLiteral("\nab\n") << 2 << tooComplex.arg(2);
+    QTest::newRow("runaway line among short ones: the line is named, not the first of them")
+        << QStringLiteral("ab\nx\r\ny\rz\n\n") + kRunawayLine + QStringLiteral("\r\nab") << 6 << tooComplex.arg(6);
+    QTest::newRow("runaway far into a long line")
+        << QStringLiteral("ab\n") + QString(1000, u'x') + kRunawayLine + QStringLiteral("\nab") << 2
+        << tooComplex.arg(2);
+    QTest::newRow("unpaired surrogate")
+        << QStringLiteral("ab\nc") + QChar(0xDC00) + QStringLiteral("\nab") << 2
+        << QStringLiteral("Line 2 holds the unpaired surrogate U+DC00, which a regular expression cannot read; "
+                          "the search stopped there.");
+}
+
+void TestFileSearch::regexGivesUp()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, error);
+
+    const TextSearch search(QStringLiteral("(a+)+b"), SearchOptions{.matchCase = true, .regularExpression = true});
+    int matches = 0;
+    const SearchEnd end = search.forEachMatch(text, 0, text.size(), [&matches](const TextMatch &) {
+        ++matches;
+        return true;
+    });
+    QCOMPARE(matches, 1); // the first line's, before the engine gave up
+    QCOMPARE(end.status, SearchEnd::GaveUp);
+    QCOMPARE(end.line, line);
+    QCOMPARE(end.error, error);
+
+    const ReplacementTemplate replacement(QStringLiteral("X"), true);
+    const ReplaceOutcome replaced = replaceAll(text, 0, text.size(), search, replacement);
+    QCOMPARE(replaced.end.status, SearchEnd::GaveUp);
+    QCOMPARE(replaced.end.error, error);
+    QCOMPARE(replaced.count, 0);
+    QCOMPARE(replaced.replaced, QString());
+
+    const QByteArray bytes = utf16File(text);
+    const QString file = writeFile(path(QStringLiteral("runaway.html")), bytes);
+    const FileOutcome searched = searchFile(file, search);
+    QCOMPARE(searched.status, FileOutcome::GaveUp);
+    QCOMPARE(searched.error, error);
+    QCOMPARE(searched.matchCount, 0);
+    QVERIFY(searched.matches.isEmpty());
+    const FileOutcome written = replaceInFile(file, search, replacement, true);
+    // A file UTF-16 could not store back is refused before it is searched.
+    const bool unstorable = error.contains(QStringLiteral("surrogate"));
+    QCOMPARE(written.status, unstorable ? FileOutcome::Failed : FileOutcome::GaveUp);
+    QVERIFY2(unstorable ? written.error.contains(QStringLiteral("lone surrogate")) : written.error == error,
+             qPrintable(written.error));
+    QVERIFY(!written.changed);
+    QCOMPARE(fileBytes(file), bytes);
+}
+
+void TestFileSearch::cancelledReplaceWritesNothing()
+{
+    const QString file = path(QStringLiteral("utf8.html"));
+    const std::atomic<bool> cancel = true;
+    const TextSearch search(QStringLiteral("foot"), SearchOptions{.regularExpression = true});
+    const FileOutcome outcome =
+        replaceInFile(file, search, ReplacementTemplate(QStringLiteral("x"), true), true, &cancel);
+    QCOMPARE(outcome.status, FileOutcome::Cancelled);
+    QCOMPARE(fileBytes(file), kUtf8Page);
+}
+
 void TestFileSearch::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments"); // before the files
@@ -299,6 +390,23 @@ void TestFileSearch::commandLineKeepsModeAndAttributes()
         QCOMPARE(getxattr(name.constData(), "user.origin", value, sizeof value), ssize_t(3));
         QCOMPARE(QByteArray(value), QByteArray("cms"));
     }
+}
+
+// A file the engine gives up on is left as it was and makes the exit
+// status 2; the other files are still replaced.
+void TestFileSearch::commandLineGivesUp()
+{
+    const QByteArray runaway = "aab\n" + kRunawayLine.toLatin1() + "\nab\n";
+    const QString runawayFile = writeFile(path(QStringLiteral("runaway.html")), runaway);
+    const QString plainFile = writeFile(path(QStringLiteral("plain.html")), "ab\n");
+    const QuilletRun run = runQuillet(QStringLiteral("replace"), {QStringLiteral("--regex"), QStringLiteral("(a+)+b"),
+                                                                  QStringLiteral("X"), runawayFile, plainFile});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, plainFile.toLocal8Bit() + ": 1 replacement\n");
+    QCOMPARE(run.err, "quillet replace: " + runawayFile.toLocal8Bit()
+                          + ": The regular expression is too complex to search line 2; the search stopped there.\n");
+    QCOMPARE(fileBytes(runawayFile), runaway);
+    QCOMPARE(fileBytes(plainFile), QByteArray("X\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFileSearch)

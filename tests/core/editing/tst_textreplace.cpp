@@ -20,6 +20,9 @@ private slots:
     void matchExactly();
     void asciiLiteral_data();
     void asciiLiteral();
+    void partsFindWhatOneSearchFinds_data();
+    void partsFindWhatOneSearchFinds();
+    void cancelStopsWithinAFewLines();
 };
 
 namespace {
@@ -214,6 +217,86 @@ void TestTextReplace::asciiLiteral()
     QFETCH(QByteArray, literal);
 
     QCOMPARE(TextSearch(pattern, optionsFrom(options)).asciiLiteral(), literal);
+}
+
+void TestTextReplace::partsFindWhatOneSearchFinds_data()
+{
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("^") << "^";
+    QTest::newRow("$") << "$";
+    QTest::newRow("a line end between anchors") << "$\\R^";
+    QTest::newRow("a line end, then a line start") << "c$\\n?^d";
+    QTest::newRow("empty lines") << "^$";
+    QTest::newRow("blanks before a line end") << "[ \\t]+$";
+    QTest::newRow("across lines, lazily") << "(?s)a.*?d";
+    QTest::newRow("a run of lines") << "(?:^.*\\R){3}";
+    QTest::newRow("lookbehind over a line end") << "(?<=\\n)a";
+    QTest::newRow("lookahead to a CR LF") << "b(?=\\r\\n)";
+    QTest::newRow("lookahead far on") << "y(?=[\\s\\S]*q)";
+    QTest::newRow("word boundaries") << "\\b\\w+\\b";
+    QTest::newRow("empty matches") << "a*";
+    QTest::newRow("surrogate pairs") << ".😀.";
+    QTest::newRow("end of text") << "\\w\\s*\\z";
+}
+
+// A regular expression runs over parts of the text; what it finds is what
+// one search of the whole text finds, whatever falls on a part's edge.
+// Searches from each of the first 300 places of a long line move the end
+// of the first part over every kind of place in the lines after it: inside
+// a line, after CR, between CR and LF, after a line end, inside a pair.
+void TestTextReplace::partsFindWhatOneSearchFinds()
+{
+    QFETCH(QString, pattern);
+
+    QString text(300, u'x');
+    for (int i = 0; i < 4; ++i)
+        text += QStringLiteral("ab c\nd z\r\nc\r\ndy\t😀a\r\rb  \n\nx😀\ncd\r\n");
+    text += QStringLiteral("q");
+    const QRegularExpression oracle(QStringLiteral("(*ANYCRLF)") + pattern, QRegularExpression::MultilineOption);
+    const TextSearch search(pattern, optionsFrom(QStringLiteral("rc")));
+    for (qsizetype from = 0; from < 300; ++from) {
+        if (text[from].isLowSurrogate())
+            continue;
+        QList<QPair<qsizetype, qsizetype>> expected;
+        QRegularExpressionMatchIterator matches = oracle.globalMatch(text, from);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const qsizetype start = match.capturedStart();
+            const bool splitsCrLf =
+                match.capturedLength() == 0 && start > 0 && text[start - 1] == u'\r' && text[start] == u'\n';
+            if (!splitsCrLf)
+                expected << qMakePair(start, match.capturedLength());
+        }
+        QList<QPair<qsizetype, qsizetype>> found;
+        const SearchEnd end = search.forEachMatch(text, from, text.size(), [&found](const TextMatch &match) {
+            found << qMakePair(match.start, match.length);
+            return true;
+        });
+        QCOMPARE(end.status, SearchEnd::Finished);
+        QVERIFY2(found == expected, qPrintable(QStringLiteral("from %1").arg(from)));
+    }
+}
+
+// Between parts of a few lines a cancel takes effect: 20,000 lines on which
+// (a+)+b|c takes a millisecond each are left after the first match.
+void TestTextReplace::cancelStopsWithinAFewLines()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("c") + QString(17, u'a') + QStringLiteral("!\n");
+    text += u'b';
+    const TextSearch search(QStringLiteral("(a+)+b|c"), optionsFrom(QStringLiteral("rc")));
+    std::atomic<bool> cancel = false;
+    int visited = 0;
+    const auto cancelAtOnce = [&](const TextMatch &) {
+        ++visited;
+        cancel = true;
+        return true;
+    };
+    const SearchEnd end = search.forEachMatch(text, 0, text.size(), cancelAtOnce, &cancel);
+    QCOMPARE(end.status, SearchEnd::Cancelled);
+    QCOMPARE(visited, 1);
 }
 
 QTEST_GUILESS_MAIN(TestTextReplace)

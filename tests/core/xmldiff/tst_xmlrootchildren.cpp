@@ -128,6 +128,37 @@ QString limitOfTheProgram(const QString &reason)
     return reason + QStringLiteral(" This is a limit of this program, not a fault in the file.");
 }
 
+// " a0='0' a1='1' ..." for `count` attributes named `prefix` and a number,
+// from `first` on.
+QByteArray attributes(int count, const QByteArray &prefix = "a", int first = 0)
+{
+    QByteArray text;
+    for (int i = first; i < first + count; ++i)
+        text += ' ' + prefix + QByteArray::number(i) + "='" + QByteArray::number(i) + '\'';
+    return text;
+}
+
+// An element of the root with `count` attributes in its start tag, with
+// namespace declarations (`namespaces` of them) among them, in the file or
+// in an entity's text.
+QByteArray elementWithAttributes(int count, int namespaces = 0, bool inEntity = false)
+{
+    const QByteArray tag =
+        "<e" + attributes(namespaces, "xmlns:p") + attributes(count - namespaces, "a", namespaces) + "/>";
+    if (inEntity)
+        return "<!DOCTYPE r [<!ENTITY e \"" + tag + "\">]>\n<r>&e;</r>";
+    return "<r>" + tag + "</r>";
+}
+
+// An element given `count` attributes by its declaration in the DTD.
+QByteArray elementWithDeclaredAttributes(int count)
+{
+    QByteArray declaration;
+    for (int i = 0; i < count; ++i)
+        declaration += " a" + QByteArray::number(i) + " CDATA 'x'";
+    return "<!DOCTYPE r [<!ATTLIST e" + declaration + ">]>\n<r><e/></r>";
+}
+
 QString expansionLimit(qint64 budget)
 {
     return limitOfTheProgram(QStringLiteral("The file's entities expand to more than %1 characters, the most this "
@@ -578,6 +609,38 @@ private slots:
             << QByteArray("<r>" + QByteArray("<a>").repeated(1'000'000) + QByteArray("</a>").repeated(1'000'000) + "</r>")
             << limitOfTheProgram(QStringLiteral("The file nests elements more than 1000000 levels deep, the most this "
                                                 "program reads."));
+        const QString tooManyAttributes = limitOfTheProgram(
+            QStringLiteral("The file gives an element more than 10000 attributes, the most this program reads."));
+        QTest::newRow("10,001 attributes") << elementWithAttributes(10'001) << tooManyAttributes;
+        QTest::newRow("5,000 namespace declarations and 5,001 attributes")
+            << elementWithAttributes(10'001, 5'000) << tooManyAttributes;
+        QTest::newRow("10,001 attributes in an entity's text") << elementWithAttributes(10'001, 0, true)
+                                                               << tooManyAttributes;
+        QTest::newRow("10,001 attributes from the DTD")
+            << elementWithDeclaredAttributes(10'001)
+            << limitOfTheProgram(QStringLiteral("The file declares more than 10000 attributes for the element 'e', "
+                                                "the most this program reads on one element."));
+    }
+
+    // libxml2 would check each attribute against every other, over a minute
+    // for 300,000, before it tells of the tag: it is stopped while it is read.
+    void hugeTagStoppedWhileRead_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("300,000 attributes (4.9 MB)") << elementWithAttributes(300'000);
+        QTest::newRow("300,000 namespace declarations") << elementWithAttributes(300'000, 300'000);
+    }
+
+    void hugeTagStoppedWhileRead()
+    {
+        QFETCH(QByteArray, xml);
+        const Read read = readBytes(xml);
+        QVERIFY(!read.result.ok);
+        QCOMPARE(read.result.error.reason,
+                 limitOfTheProgram(
+                     QStringLiteral("The file gives an element more than 10000 attributes, the most this program reads.")));
+        QCOMPARE(read.result.error.line, 1);
+        QVERIFY2(read.result.error.column < xml.size() / 10, qPrintable(read.result.error.oneLine()));
     }
 
     void limitsOfTheProgram()
@@ -588,6 +651,37 @@ private slots:
         QVERIFY(!read.result.ok);
         QCOMPARE(read.result.error.reason, reason);
         QVERIFY(read.result.error.line > 0);
+    }
+
+    void attributesToTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("attributes"); // those the differ sees: namespace declarations are not
+
+        QTest::newRow("10,000 attributes") << elementWithAttributes(10'000) << 10'000;
+        QTest::newRow("5,000 namespace declarations and 5,000 attributes")
+            << elementWithAttributes(10'000, 5'000) << 5'000;
+        QTest::newRow("10,000 attributes in an entity's text") << elementWithAttributes(10'000, 0, true) << 10'000;
+        QTest::newRow("10,000 attributes from the DTD") << elementWithDeclaredAttributes(10'000) << 10'000;
+        QByteArray nested;
+        for (int i = 0; i < 20'000; ++i)
+            nested += "<e" + attributes(1, "xmlns:p", i) + '>';
+        QTest::newRow("20,000 namespaces declared one on each element, nested")
+            << QByteArray("<r>" + nested + QByteArray("</e>").repeated(20'000) + "</r>") << 0;
+    }
+
+    void attributesToTheLimit()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, attributes);
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::ReadOnly);
+        int seen = -1;
+        const XmlReadResult result = readRootChildren(buffer, QStringLiteral("memory.xml"), [&seen](const XmlChildView &child) {
+            seen = int(child.attributes.size());
+        });
+        QVERIFY2(result.ok, qPrintable(result.error.oneLine()));
+        QCOMPARE(seen, attributes);
     }
 
     void entitiesNestedToTheLimit()
