@@ -277,6 +277,10 @@ void TestHtmlOptions::rows_data()
         u"<td><font face=\"Café Sans\">é</font></td>", u"<td style=\"font-family: 'Caf&eacute; Sans'\">&eacute;</td>");
     row("with quotes on the cell", {QStringLiteral("FontTagsToCss=1"), QStringLiteral("QuoteAttributeValues=1")},
         u"<td align=left><font size=4>x</font></td>", u"<td align=\"left\" style=\"font-size: large\">x</td>");
+    row("end tag holding PHP keeps the cell", font, u"<td><font size=1></font <?php echo 1; ?>><TR>",
+        u"<td><font size=1></font <?php echo 1; ?>><TR>");
+    row("end tag holding ASP on its own line keeps the cell", font, u"<td>␊<font size=1>x␊</font <% a %>>␊</td>",
+        u"<td>␊<font size=1>x␊</font <% a %>>␊</td>");
 }
 
 void TestHtmlOptions::rows()
