@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         applyMarkupOptions(text, all, xml ? DocumentKind::XML : DocumentKind::HTML).text;
     qsizetype from = 0;
     for (const Range &island : std::as_const(islands)) {
-        // The charset option may declare the encoding in an XML declaration.
-        if (island.in(text).startsWith(u"<?xml"))
+        // The charset option may declare the encoding in an XML declaration,
+        // unless a PHP or ASP block stands inside it.
+        const QStringView content = island.in(text);
+        if (content.startsWith(u"<?xml") && content.indexOf(u"<?", 2) < 0 && !content.contains(u"<%"))
             continue;
         const qsizetype found = result.indexOf(island.in(text), from);
         if (found < 0)

@@ -5,6 +5,9 @@
 // compared twice, by the indexed comparison on two threads and by the plain
 // loop over every pair of children; any difference in log or error stops the
 // run, as do crashes, leaks and undefined behaviour under the sanitizers.
+// With QUILLET_FUZZ_ONE_THREAD set (scripts/run-fuzz.sh's fixed-seed runs),
+// the indexed comparison reads its files one after the other: two threads
+// race on the coverage counters, and the same seed would not give the same run.
 
 #include "support/NodeExistenceNaive.h"
 
@@ -42,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray file1 = separator < 0 ? input : input.first(separator);
     const QByteArray file2 = separator < 0 ? input : input.sliced(separator + 7);
 
+    static const Reading reading = qEnvironmentVariableIsSet("QUILLET_FUZZ_ONE_THREAD") ? Reading::Sequential
+                                                                                          : Reading::Parallel;
     const auto compare = [&](bool plainLoop) {
         QBuffer one;
         QBuffer two;
@@ -52,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString path1 = QStringLiteral("one.xml");
         const QString path2 = QStringLiteral("two.xml");
         return plainLoop ? compareNodeExistenceNaive(one, path1, two, path2, ignore)
-                         : compareNodeExistence(one, path1, two, path2, ignore);
+                         : compareNodeExistence(one, path1, two, path2, ignore, reading);
     };
     const NodeExistenceResult fast = compare(false);
     const NodeExistenceResult naive = compare(true);

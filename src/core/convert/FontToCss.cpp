@@ -222,7 +222,8 @@ void FontCells::feed(const Token &token)
         m_state = State::Idle;
         break;
     case State::InFont:
-        if (isFont && token.kind == TokenKind::EndTag && token.closed) {
+        // An end tag holding PHP or ASP is never removed, so the cell stays.
+        if (isFont && token.kind == TokenKind::EndTag && token.closed && !token.holdsIsland) {
             m_fontEnd = token.span;
             m_state = State::AfterFont;
             return;

@@ -177,6 +177,7 @@ private:
     qsizetype m_afterHead = -1, m_afterHtml = -1, m_afterDoctype = -1;
     bool m_httpEquivDoctype = false, m_xhtmlDoctype = false;
     Range m_xmlDeclaration{-1, -1};
+    bool m_xmlDeclarationHoldsIsland = false;
 };
 
 MarkupResult MarkupPass::run()
@@ -323,6 +324,15 @@ void MarkupPass::xmlDeclaration(const Token &island)
         return;
     m_xmlDeclaration = island.span;
     const qsizetype at = declaration.indexOf(QLatin1StringView("encoding"));
+    // A PHP or ASP block inside cuts the declaration short at its own end
+    // and may write the encoding itself: nothing in it is ours to edit.
+    for (qsizetype i = 2; i < declaration.size(); ++i) {
+        if (islandStartsAt(declaration, i)) {
+            m_xmlDeclarationHoldsIsland = true;
+            m_declared = m_declared || at >= 0;
+            return;
+        }
+    }
     if (at < 0)
         return;
     qsizetype i = at + 8;
@@ -352,6 +362,10 @@ void MarkupPass::insertCharset(QStringList &notes)
     if (m_kind == DocumentKind::XML) {
         if (m_text.startsWith(u"<?xml") && m_xmlDeclaration.begin != 0) {
             notes << QStringLiteral("No charset was inserted: the XML declaration is not closed.");
+            return;
+        }
+        if (m_xmlDeclarationHoldsIsland) {
+            notes << QStringLiteral("No charset was inserted: the XML declaration holds a PHP or ASP block.");
             return;
         }
         if (m_xmlDeclaration.begin == 0)

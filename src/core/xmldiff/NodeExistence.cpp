@@ -71,7 +71,7 @@ NodeExistenceResult compareNodeExistence(const QString &path1, const QString &pa
 // its keys; then file 1's keys, in order, are looked up. Should no thread
 // be had, file 2 is read after file 1.
 NodeExistenceResult compareNodeExistence(QIODevice &file1, const QString &path1, QIODevice &file2,
-                                         const QString &path2, const IgnoreList &ignore)
+                                         const QString &path2, const IgnoreList &ignore, Reading reading)
 {
     NodeExistenceResult result;
     xmldiff::ChildIndex index(ignore, result);
@@ -79,7 +79,8 @@ NodeExistenceResult compareNodeExistence(QIODevice &file1, const QString &path1,
     // only costs the growth it would have spared.
     if (!file2.isSequential())
         index.reserve(file2.size() / 64);
-    auto reading2 = std::async(std::launch::async | std::launch::deferred, [&] {
+    const auto launch = reading == Reading::Parallel ? std::launch::async | std::launch::deferred : std::launch::deferred;
+    auto reading2 = std::async(launch, [&] {
         return readRootChildren(file2, path2, [&index](const XmlChildView &child) { index.add(child); });
     });
 

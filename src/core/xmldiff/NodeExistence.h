@@ -52,6 +52,11 @@ NodeExistenceResult compareNodeExistence(const QString &path1, const QString &pa
                                          const IgnoreList &ignore = IgnoreList());
 
 // The same on two devices open for reading; the paths name them in errors.
+// Sequential reads file 2 after file 1 on the calling thread, as when no
+// thread can be had: the fuzzer's fixed-seed runs need one thread, since two
+// race on its coverage counters.
+enum class Reading { Parallel, Sequential };
 NodeExistenceResult compareNodeExistence(QIODevice &file1, const QString &path1, QIODevice &file2,
-                                         const QString &path2, const IgnoreList &ignore = IgnoreList());
+                                         const QString &path2, const IgnoreList &ignore = IgnoreList(),
+                                         Reading reading = Reading::Parallel);
 

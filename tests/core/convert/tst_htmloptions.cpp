@@ -47,7 +47,8 @@ class TestHtmlOptions : public QObject
 private slots:
     void rows_data();
     void rows();
-    void fragmentGetsANoteInsteadOfACharset();
+    void noteInsteadOfACharset_data();
+    void noteInsteadOfACharset();
     void unicodeDocumentsTakeEveryCharacter();
 };
 
@@ -185,6 +186,14 @@ void TestHtmlOptions::rows_data()
     row("inserted meta self-closes with the others",
         {QStringLiteral("IncludeCharset=1"), QStringLiteral("SelfCloseVoidTags=1")}, u"<head>",
         u"<head><meta charset=\"iso-8859-1\" />");
+    // A PHP block inside the XML declaration ends it at its own "?>".
+    row("XML declaration whose encoding is PHP", charset, u"<?xml version=\"1.0\" encoding=\"<?= \"utf-8\" ?>\"?><doc/>",
+        u"<?xml version=\"1.0\" encoding=\"<?= \"utf-8\" ?>\"?><doc/>", QStringLiteral("a.xml"));
+    row("XML declaration PHP writes the encoding of", charset,
+        u"<?xml version=\"1.0\" <?php echo 'encoding=\"utf-8\"' ?>?><html><head>",
+        u"<?xml version=\"1.0\" <?php echo 'encoding=\"utf-8\"' ?>?><html><head>");
+    row("XML declaration holding PHP gets no encoding", charset, u"<?xml version=\"1.0\"<?= \"\" ?>?><doc/>",
+        u"<?xml version=\"1.0\"<?= \"\" ?>?><doc/>", QStringLiteral("a.xml"));
 
     // Special characters.
     row("ToHTML names", toHtml, u"<p>© 2024 – “Zitat” é</p>", u"<p>&copy; 2024 &ndash; &ldquo;Zitat&rdquo; &eacute;</p>");
@@ -277,6 +286,10 @@ void TestHtmlOptions::rows_data()
         u"<td><font face=\"Café Sans\">é</font></td>", u"<td style=\"font-family: 'Caf&eacute; Sans'\">&eacute;</td>");
     row("with quotes on the cell", {QStringLiteral("FontTagsToCss=1"), QStringLiteral("QuoteAttributeValues=1")},
         u"<td align=left><font size=4>x</font></td>", u"<td align=\"left\" style=\"font-size: large\">x</td>");
+    row("end tag holding PHP keeps the cell", font, u"<td><font size=1></font <?php echo 1; ?>><TR>",
+        u"<td><font size=1></font <?php echo 1; ?>><TR>");
+    row("end tag holding ASP on its own line keeps the cell", font, u"<td>␊<font size=1>x␊</font <% a %>>␊</td>",
+        u"<td>␊<font size=1>x␊</font <% a %>>␊</td>");
 }
 
 void TestHtmlOptions::rows()
@@ -291,13 +304,29 @@ void TestHtmlOptions::rows()
     QCOMPARE(shown(run(settings, fileName, result)), shown(result));
 }
 
-void TestHtmlOptions::fragmentGetsANoteInsteadOfACharset()
+void TestHtmlOptions::noteInsteadOfACharset_data()
 {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fragment") << QString() << QStringLiteral("<p>x</p>") << QStringLiteral("no <head>");
+    QTest::newRow("XML declaration not closed") << QStringLiteral("a.xml") << QStringLiteral("<?xml version=\"1.0\"")
+                                                << QStringLiteral("not closed");
+    QTest::newRow("XML declaration holding PHP") << QStringLiteral("a.xml")
+                                                 << QStringLiteral("<?xml version=\"1.0\"<?= \"\" ?>?><doc/>")
+                                                 << QStringLiteral("holds a PHP or ASP block");
+}
+
+void TestHtmlOptions::noteInsteadOfACharset()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, input);
+    QFETCH(QString, reason);
     QStringList notes;
-    QCOMPARE(run({QStringLiteral("IncludeCharset=1")}, QString(), QStringLiteral("<p>x</p>"), &notes),
-             QStringLiteral("<p>x</p>"));
+    QCOMPARE(run({QStringLiteral("IncludeCharset=1")}, fileName, input, &notes), input);
     QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes[0].contains(QStringLiteral("No charset was inserted")), qPrintable(notes[0]));
+    QVERIFY2(notes[0].startsWith(QStringLiteral("No charset was inserted")) && notes[0].contains(reason),
+             qPrintable(notes[0]));
 }
 
 void TestHtmlOptions::unicodeDocumentsTakeEveryCharacter()
