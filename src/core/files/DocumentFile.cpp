@@ -300,3 +300,16 @@ WriteResult writeFileReplacingName(const QString &path, const QByteArray &bytes,
     file.setAutoRemove(false);
     return WriteResult{true, QString()};
 }
+
+bool sameContent(const FileStamp &known, const QString &path, FileStamp &now)
+{
+    if (now == known)
+        return true;
+    if (!known.contentHash || !known.exists || !now.exists || now.kind != FileKind::Regular || now.size != known.size)
+        return false;
+    const ReadResult read = readWholeFile(path);
+    if (!read.ok || read.bytes.size() != known.size || contentHash(read.bytes) != *known.contentHash)
+        return false;
+    now.contentHash = known.contentHash;
+    return true;
+}

@@ -96,3 +96,9 @@ inline WriteResult writeFileAtomically(const QString &path, const QByteArray &by
 // For copies such as backups, which must land at their own name.
 WriteResult writeFileReplacingName(const QString &path, const QByteArray &bytes,
                                    QFileDevice::Permissions permissions);
+
+// Whether the file at `path`, whose stamp is `now`, still holds the bytes
+// `known` was taken with: a `touch`, or a rewrite with the same bytes, is
+// no change. The bytes are read only when the sizes agree and `known` has a
+// hash; when they match, `now` takes that hash over.
+bool sameContent(const FileStamp &known, const QString &path, FileStamp &now);

@@ -1,7 +1,5 @@
 #include "core/files/FileStamp.h"
 
-#include "core/files/DocumentFile.h"
-
 #include <QFile>
 #include <QHash>
 
@@ -64,17 +62,4 @@ quint64 contentHash(QByteArrayView bytes)
     // file apart from other bytes of the same size within one run, and takes
     // 0.1 s for 50 MB here, where SHA-1 takes 0.2 s.
     return qHashBits(bytes.data(), size_t(bytes.size()), 0);
-}
-
-bool sameContent(const FileStamp &known, const QString &path, FileStamp &now)
-{
-    if (now == known)
-        return true;
-    if (!known.contentHash || !known.exists || !now.exists || now.kind != FileKind::Regular || now.size != known.size)
-        return false;
-    const ReadResult read = readWholeFile(path);
-    if (!read.ok || read.bytes.size() != known.size || contentHash(read.bytes) != *known.contentHash)
-        return false;
-    now.contentHash = known.contentHash;
-    return true;
 }

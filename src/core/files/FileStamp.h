@@ -23,7 +23,7 @@ struct FileStamp
     std::optional<quint64> contentHash;
 
     // Whether the file looks the same to the system. The content hash is
-    // not compared: it decides when the rest differs (see sameContent).
+    // not compared: it decides when the rest differs (see sameContent in DocumentFile.h).
     friend bool operator==(const FileStamp &a, const FileStamp &b)
     {
         return a.known == b.known && a.exists == b.exists && a.kind == b.kind && a.size == b.size
@@ -33,12 +33,6 @@ struct FileStamp
 
 // The hash a stamp keeps of a file's bytes.
 quint64 contentHash(QByteArrayView bytes);
-
-// Whether the file at `path`, whose stamp is `now`, still holds the bytes
-// `known` was taken with: a `touch`, or a rewrite with the same bytes, is
-// no change. The bytes are read only when the sizes agree and `known` has a
-// hash; when they match, `now` takes that hash over.
-bool sameContent(const FileStamp &known, const QString &path, FileStamp &now);
 
 // The file as it is now; a symbolic link is followed.
 FileStamp fileStampOf(const QString &path);

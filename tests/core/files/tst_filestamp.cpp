@@ -1,3 +1,4 @@
+#include "core/files/DocumentFile.h"
 #include "core/files/FileStamp.h"
 #include "support/TestFiles.h"
 
