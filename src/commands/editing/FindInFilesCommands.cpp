@@ -19,7 +19,10 @@ frmFindInFiles &FindInFilesDialog(Host &host)
     QWidget *frame = host.frameWindow();
     if (auto *dialog = frame->findChild<frmFindInFiles *>(QString(), Qt::FindDirectChildrenOnly))
         return *dialog;
-    return *new frmFindInFiles(host);
+    auto *dialog = new frmFindInFiles(host);
+    QObject::connect(dialog, &frmFindInFiles::runRequested, dialog,
+                     [&host](const FindInFilesRequest &request) { RunFindInFiles(host, request); });
+    return *dialog;
 }
 
 FindInFilesRun &FindInFilesRunOf(Host &host)

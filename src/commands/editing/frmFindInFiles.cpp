@@ -1,6 +1,5 @@
 #include "commands/editing/frmFindInFiles.h"
 
-#include "commands/editing/FindInFilesCommands.h"
 #include "core/editing/FileSearch.h"
 #include "host/Host.h"
 #include "ui/NamedControl.h"
@@ -18,7 +17,6 @@
 frmFindInFiles::frmFindInFiles(Host &host)
     : SearchDialog(host.frameWindow(),
                    QStringLiteral("Used by Replace All; with a regular expression, \\1 or $1 inserts a group"))
-    , m_host(host)
 {
     setObjectName(QStringLiteral("frmFindInFiles"));
     setWindowTitle(QStringLiteral("Find in Files"));
@@ -86,7 +84,7 @@ void frmFindInFiles::run(bool replace)
 {
     m_replace = replace;
     m_searched = true;
-    RunFindInFiles(m_host, request());
+    emit runRequested(request());
 }
 
 void frmFindInFiles::updateButtons()

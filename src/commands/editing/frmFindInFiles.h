@@ -41,11 +41,14 @@ public:
     QPushButton *cmdReplaceAll = nullptr;
     QPushButton *cmdClose = nullptr;
 
+signals:
+    // Find All or Replace All was pressed.
+    void runRequested(const FindInFilesRequest &request);
+
 private:
     void updateButtons();
     void run(bool replace);
 
-    Host &m_host;
     bool m_replace = false;
     bool m_searched = false;
 };

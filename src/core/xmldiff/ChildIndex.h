@@ -2,7 +2,7 @@
 
 #include "core/xmldiff/ChildKey.h"
 #include "core/xmldiff/KeySet.h"
-#include "core/xmldiff/NodeExistence.h"
+#include "core/xmldiff/NodeExistenceResult.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/xmldiff/ChildKey.h"
 
-#include "core/xmldiff/NodeExistence.h"
+#include "core/xmldiff/NodeExistenceResult.h"
 
 #include <algorithm>
 #include <cstring>
