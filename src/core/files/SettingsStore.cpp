@@ -2,7 +2,9 @@
 
 #include "core/files/DocumentFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -86,8 +88,16 @@ bool SettingsStore::WriteSettings(const QString &section, const QList<QPair<QStr
     if (!written.ok || allValues(copy) != expected)
         return failed(QStringLiteral("the changed settings could not be read back"));
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QDateTime before = QFileInfo(m_path).lastModified();
     if (const WriteResult result = writeFileAtomically(m_path, written.bytes); !result.ok)
         return failed(result.error);
+    // QSettings keeps what it read of a file and reads it again only when
+    // its size or its modification time, to the millisecond, has changed.
+    // The recent-file list moved by one entry often keeps its size, so a
+    // second write within the same millisecond was read back as the first.
+    QFile stored(m_path);
+    if (before.isValid() && QFileInfo(m_path).lastModified() <= before && stored.open(QIODevice::ReadWrite))
+        stored.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
     return true;
 }
 

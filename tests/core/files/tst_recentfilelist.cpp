@@ -14,6 +14,7 @@ class tst_RecentFileList : public QObject
 
 private slots:
     void keepsTheLastFourNewestFirst();
+    void aWriteIsReadBackAtOnce();
     void emptyEntryIsNotCopied();
     void listsSectionInKeyOrder();
     void garbledOrMissingStoreReadsEmpty();
@@ -40,6 +41,29 @@ void tst_RecentFileList::keepsTheLastFourNewestFirst()
     QCOMPARE(entries(store), (QStringList{"e", "d", "c", "b"}));
     QCOMPARE(store.ReadSetting(kRecentSection, QStringLiteral("RecentFile1")), QStringLiteral("e"));
     QVERIFY(store.ReadSetting(kRecentSection, QStringLiteral("RecentFile5")).isEmpty());
+}
+
+// Qt reads a settings file again only when its size or modification time
+// changed: a write of the same size within the same millisecond as the
+// last one read back the older list. The store's time always moves on.
+void tst_RecentFileList::aWriteIsReadBackAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.ini"));
+    SettingsStore store(path);
+    PushRecentFile(store, QStringLiteral("a"));
+    QCOMPARE(entries(store), QStringList{QStringLiteral("a")});
+    // As if the next write came within the same millisecond as this one.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(entries(store), QStringList{QStringLiteral("a")});
+    QVERIFY(store.WriteSetting(kRecentSection, recentFileKey(1), QStringLiteral("b")));
+    QVERIFY(QFileInfo(path).lastModified() > later);
+    QCOMPARE(entries(store), QStringList{QStringLiteral("b")});
 }
 
 void tst_RecentFileList::emptyEntryIsNotCopied()
