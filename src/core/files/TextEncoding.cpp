@@ -331,6 +331,5 @@ QString unencodableCharactersPrompt(QStringView text, const QString &path, TextE
                           "Yes: save it as UTF-8 instead.\r\n"
                           "No: save it with each of these characters replaced by \"?\".\r\n"
                           "Cancel: do not save.")
-        .arg(path, encodingName(encoding), QString::fromUcs4(&shown, 1), name)
-        .arg(lineOf(text, index));
+        .arg(path, encodingName(encoding), QString::fromUcs4(&shown, 1), name, QString::number(lineOf(text, index)));
 }

@@ -142,6 +142,11 @@ void tst_TextEncoding::unencodableCharacters()
     QFETCH(int, first);
     QCOMPARE(firstUnencodable(text, encoding), first);
     QCOMPARE(unencodableCharactersPrompt(text, QStringLiteral("f"), encoding).isEmpty(), first < 0);
+    // A name that looks like a placeholder is shown as it is.
+    if (first >= 0) {
+        const QString prompt = unencodableCharactersPrompt(text, QStringLiteral("/site/100%5 off.html"), encoding);
+        QVERIFY2(prompt.startsWith(QStringLiteral("The text for /site/100%5 off.html holds")), qPrintable(prompt));
+    }
 }
 
 void tst_TextEncoding::loneSurrogates_data()
