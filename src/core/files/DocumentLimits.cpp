@@ -39,15 +39,11 @@ QString documentTooLarge(const QString &path, const DocumentNeeds &needs, qint64
     if (needs.textBytes > kMaxTextBytes)
         return QStringLiteral("The file %1 is too large to open: an editor holds at most %2 MB of text, "
                               "and this file makes %3 MB.")
-            .arg(path)
-            .arg(kMaxTextBytes / kMegabyte)
-            .arg(needs.textBytes / kMegabyte);
+            .arg(path, QString::number(kMaxTextBytes / kMegabyte), QString::number(needs.textBytes / kMegabyte));
     if (availableMemory >= 0 && needs.memoryBytes > availableMemory)
         return QStringLiteral("The file %1 is too large to open: it needs about %2 MB of memory, "
                               "and %3 MB are free.")
-            .arg(path)
-            .arg(needs.memoryBytes / kMegabyte)
-            .arg(availableMemory / kMegabyte);
+            .arg(path, QString::number(needs.memoryBytes / kMegabyte), QString::number(availableMemory / kMegabyte));
     return QString();
 }
 

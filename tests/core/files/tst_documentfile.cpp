@@ -344,11 +344,12 @@ void tst_DocumentFile::sizeLimits()
     QFETCH(qint64, fileSize);
     QFETCH(qint64, memory);
     QFETCH(QString, refusal);
-    const QString message = documentTooLarge(QStringLiteral("/f.html"), documentNeedsForSize(fileSize, false), memory);
+    // A name that looks like a placeholder is shown as it is.
+    const QString message = documentTooLarge(QStringLiteral("/100%2.html"), documentNeedsForSize(fileSize, false), memory);
     if (refusal.isEmpty()) {
         QCOMPARE(message, QString());
     } else {
-        QVERIFY2(message.startsWith(QStringLiteral("The file /f.html is too large to open: ")), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("The file /100%2.html is too large to open: ")), qPrintable(message));
         QVERIFY2(message.contains(refusal), qPrintable(message));
     }
 }
