@@ -22,12 +22,10 @@ public:
 
     QMdiSubWindow *subWindow() const;
 
-    QWidget &editorWindow() override { return *this; }
     QString Caption() const override { return windowTitle(); }
     void setCaption(const QString &caption) override;
 
-    // The menus in menu-bar order.
-    QList<QMenu *> menus() const { return m_menus; }
+    QList<QMenu *> menus() const override { return m_menus; }
 
     void requestClose() override;
     void unload() override;

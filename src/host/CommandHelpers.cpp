@@ -40,8 +40,13 @@ std::function<void(Host &, QAction &)> onEditor(void (*command)(Host &, Editor &
 
 QList<QAction *> menuItems(const QWidget &window, const QString &name)
 {
+    return menuItems(window.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly), name);
+}
+
+QList<QAction *> menuItems(const QList<QMenu *> &menus, const QString &name)
+{
     QList<QAction *> found;
-    for (const QMenu *menu : window.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QMenu *menu : menus)
         collectItems(*menu, name, found);
     return found;
 }

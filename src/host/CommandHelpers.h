@@ -8,6 +8,7 @@
 class Editor;
 class Host;
 class QAction;
+class QMenu;
 class QWidget;
 
 // What command sets share to find the editor an item acts on and the items
@@ -23,3 +24,5 @@ std::function<void(Host &, QAction &)> onEditor(void (*command)(Host &, Editor &
 // The items named `name` in the window's own menus and their submenus, in
 // menu order: a list such as the recent files gives all of its items.
 QList<QAction *> menuItems(const QWidget &window, const QString &name);
+// The same in the given menus and their submenus.
+QList<QAction *> menuItems(const QList<QMenu *> &menus, const QString &name);

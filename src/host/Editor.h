@@ -4,9 +4,10 @@
 #include "core/files/TextEncoding.h"
 #include "core/files/UndecodableBytes.h"
 
+#include <QList>
 #include <QString>
 
-class QWidget;
+class QMenu;
 class TextBox;
 
 // An editor as commands see it: one document in its text box, the file it
@@ -40,8 +41,9 @@ public:
 
     TextBox *Text1 = nullptr;
 
-    // The window: its menus are its children, and it parents what is shown about it.
-    virtual QWidget &editorWindow() = 0;
+    // Its menus, in menu-bar order: commands keep lists such as the recent
+    // files up to date in them.
+    virtual QList<QMenu *> menus() const = 0;
 
     virtual QString Caption() const = 0;
     virtual void setCaption(const QString &caption) = 0;

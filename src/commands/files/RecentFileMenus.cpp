@@ -65,6 +65,6 @@ void RefreshRecentFileMenus(Host &host)
         if (states[slot].Closed)
             continue;
         if (Editor *editor = host.existingEditor(slot))
-            showEntries(recentItems(editor->editorWindow()), pairs);
+            showEntries(menuItems(editor->menus(), kRecentItems), pairs);
     }
 }
