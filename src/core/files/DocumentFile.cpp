@@ -116,6 +116,35 @@ ReadResult readAtMost(int descriptor, qint64 maxBytes)
     return result;
 }
 
+OpenedFile openRegularFile(const QString &path)
+{
+    OpenedFile opened;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (stat(name.constData(), &status) != 0) {
+        opened.error = systemError(errno);
+        return opened;
+    }
+    if (QString error = notRegularFileError(status.st_mode); !error.isEmpty()) {
+        opened.mode = status.st_mode;
+        opened.error = std::move(error);
+        return opened;
+    }
+    const int descriptor = open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        opened.error = systemError(errno);
+        return opened;
+    }
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        opened.mode = status.st_mode;
+        opened.error = notRegularFileError(status.st_mode);
+        close(descriptor);
+        return opened;
+    }
+    opened.descriptor = descriptor;
+    return opened;
+}
+
 FileRead readRegularFile(const QString &path, qint64 maxBytes)
 {
     FileRead read;
@@ -125,24 +154,16 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes)
         read.bytes.clear();
         return read;
     };
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    if (stat(name.constData(), &status) != 0)
-        return fail(FileRead::CannotOpen, systemError(errno));
-    if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty())
-        return fail(FileRead::NotRegularFile, error);
-    if (status.st_size > maxBytes)
-        return fail(FileRead::TooLarge, largerThan(maxBytes));
-    // Non-blocking and checked again once open: the name may have been
-    // given to a FIFO in between.
-    const int descriptor = open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return fail(FileRead::CannotOpen, systemError(errno));
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.descriptor < 0)
+        return fail(opened.mode != 0 ? FileRead::NotRegularFile : FileRead::CannotOpen, opened.error);
+    const int descriptor = opened.descriptor;
     const auto closed = qScopeGuard([descriptor] { close(descriptor); });
+    struct stat status;
     if (fstat(descriptor, &status) != 0)
         return fail(FileRead::CannotRead, systemError(errno));
-    if (const QString error = notRegularFileError(status.st_mode); !error.isEmpty())
-        return fail(FileRead::NotRegularFile, error);
+    if (status.st_size > maxBytes)
+        return fail(FileRead::TooLarge, largerThan(maxBytes));
     read.stamp = fileStampOf(descriptor);
     bool tooLarge = false;
     QString error;

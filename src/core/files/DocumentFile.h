@@ -55,6 +55,18 @@ struct FileRead
     bool ok() const { return failure == None; }
 };
 
+// Opens the file at `path`, a link followed, for reading when it is a
+// regular file: without waiting, so a FIFO put in its place meanwhile never
+// blocks, and checked again once open. On failure `descriptor` is -1 and
+// `error` says why; `mode` holds what the name is, when that is known.
+struct OpenedFile
+{
+    int descriptor = -1;
+    unsigned mode = 0;
+    QString error;
+};
+OpenedFile openRegularFile(const QString &path);
+
 // Reads the file at `path`, a link followed, only when it is a regular
 // file: a FIFO, device or socket is never opened, since a FIFO without a
 // writer keeps open() waiting and /dev/zero never ends. A file of more than

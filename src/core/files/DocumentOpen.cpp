@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,15 +31,20 @@ QString cannotOpen(const QString &path)
 
 DocumentText readDocument(const QString &path, std::optional<TextEncoding> forced)
 {
-    // A device reads without end and a FIFO blocks the open until a writer
-    // comes: only regular files are opened (a folder gets the plain message).
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-        return failed(DocumentText::CannotOpen,
-                      QStringLiteral("Can't open file %1: %2.").arg(path, notRegularFileError(info.st_mode)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
+    // A device reads without end and a FIFO keeps the open waiting for a
+    // writer: only regular files are opened. A folder or a name that is not
+    // there gets the plain message.
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.descriptor < 0) {
+        if (opened.mode == 0 || S_ISDIR(opened.mode))
+            return failed(DocumentText::CannotOpen, cannotOpen(path));
+        return failed(DocumentText::CannotOpen, QStringLiteral("Can't open file %1: %2.").arg(path, opened.error));
+    }
+    QFile file;
+    if (!file.open(opened.descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(opened.descriptor);
         return failed(DocumentText::CannotOpen, cannotOpen(path));
+    }
     const FileStamp stamp = fileStampOf(file.handle());
     // Refused before a byte is read: a file of gigabytes would otherwise
     // take all memory before anything could be said.
