@@ -2,6 +2,7 @@
 
 #include "core/editing/TagMatch.h"
 #include "core/files/TextEncoding.h"
+#include "textbox/MarkupTyping.h"
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextBoxAccessible.h"
 
@@ -115,6 +116,7 @@ TextBox::TextBox(QWidget *parent)
         updateViewMarks();
     });
     new TextBoxAccessibleEvents(this);
+    new MarkupTyping(this);
     updateLineNumberWidth();
 }
 

@@ -123,7 +123,7 @@ std::optional<TagRename> tagRenameAt(QStringView text, qsizetype at, bool xml)
 std::optional<std::pair<Range, QString>> endTagRename(const TagRename &before, QStringView after, qsizetype delta)
 {
     const Range endName{before.endName.begin + delta, before.endName.end + delta};
-    if (before.startName.begin >= after.size() || endName.begin < 2 || endName.end > after.size()
+    if (before.startName.begin >= after.size() || after[before.startName.begin - 1] != u'<' || endName.begin < 2 || endName.end > after.size()
         || after.sliced(endName.begin - 2, 2) != u"</")
         return std::nullopt;
     const QStringView name = nameFrom(after, before.startName.begin);

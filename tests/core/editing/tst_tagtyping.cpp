@@ -147,6 +147,7 @@ void tst_TagTyping::rename_data()
     QTest::newRow("no rename: blank typed splits the name") << "<div|>x</div>" << false << 0 << " " << "";
     QTest::newRow("no rename: no end tag") << "<div|>x" << false << 0 << "x" << "";
     QTest::newRow("no rename: in an attribute") << "<div class=\"a|\">x</div>" << false << 0 << "b" << "";
+    QTest::newRow("no rename: backspace takes the '<'") << "x<|div>y</div>" << false << 1 << "" << "";
     QTest::newRow("no rename: void element") << "<br|>x</br>" << false << 0 << "x" << "";
 }
 
