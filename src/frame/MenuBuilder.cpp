@@ -41,6 +41,11 @@ void addItem(Host &host, QMenu &menu, const MenuCommand &item)
             QObject::connect(action, &QAction::triggered, action,
                              [&host, action, run = item.run] { run(host, *action); });
         }
+        if (item.checked) {
+            action->setChecked(item.checked(host));
+            QObject::connect(&menu, &QMenu::aboutToShow, action,
+                             [&host, action, checked = item.checked] { action->setChecked(checked(host)); });
+        }
     }
 }
 

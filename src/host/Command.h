@@ -48,6 +48,9 @@ struct MenuCommand
     bool hidden = false;
     // Makes the item a submenu, filled once when the menu is built.
     std::function<void(Host &, QMenu &)> fillSubmenu = {};
+    // A checkable item's check mark, set when its menu is built and each
+    // time it shows: a choice made in one window shows in all.
+    std::function<bool(Host &)> checked = {};
 };
 
 // A button of the frame's toolbar: an image with a released and a pressed

@@ -5,6 +5,8 @@
 #include "core/files/SettingsStore.h"
 #include "textbox/TextBox.h"
 
+#include <Qsci/qscicommandset.h>
+
 #include <QKeyEvent>
 
 MarkupTyping::MarkupTyping(TextBox *box)
@@ -14,6 +16,14 @@ MarkupTyping::MarkupTyping(TextBox *box)
 {
     setObjectName(QStringLiteral("markupTyping"));
     box->installEventFilter(this);
+    // Ctrl+/ is Edit › Toggle Comment's, not Scintilla's "word part left".
+    const int toggleComment = (Qt::CTRL | Qt::Key_Slash).toCombined();
+    while (QsciCommand *command = box->standardCommands()->boundTo(toggleComment)) {
+        if (command->key() == toggleComment)
+            command->setKey(0);
+        else
+            command->setAlternateKey(0);
+    }
 }
 
 bool MarkupTyping::storedCloseTags()

@@ -9,7 +9,8 @@ class TextBox;
 // TagTyping decides): typing the ">" of a start tag inserts its end tag
 // after the caret, typing "</" completes the innermost open element's name,
 // and typing or Backspace in a start tag's name renames its end tag. Each
-// key with what it adds is one undo step. One per text box, its child.
+// key with what it adds is one undo step. One per text box, its child; it
+// also frees Ctrl+/ (Edit › Toggle Comment) from Scintilla's key map.
 class MarkupTyping : public QObject
 {
     Q_OBJECT
