@@ -65,6 +65,7 @@ CommandSet markupCommandSet()
 {
     CommandSet set;
     set.items = {
+        {.menu = "mnuEdit", .objectName = "mnuESepMarkup", .windows = InEditor},
         {.menu = "mnuEdit", .objectName = "mnuEditToggleComment", .caption = "Toggle Co&mment",
          .run = onEditor([](Host &, Editor &editor) { ToggleComment(*editor.Text1); }),
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Slash), .windows = InEditor},
