@@ -1,5 +1,6 @@
 // Typing latency in the editor's text box: one key (a character, Enter,
-// Backspace or Del, which runs the editor's Delete command) typed at the
+// Backspace or Del, which runs the editor's Delete command, or the ">" that
+// closes a start tag and brings its end tag) typed at the
 // start, the middle or the end of a 100 KB, 2 MB and 10 MB document, timed
 // from the key press until the key and the painting it causes are processed;
 // the 10 MB document also coloured as HTML ("_html"), and coloured with an
@@ -122,7 +123,7 @@ struct EditorUnderTest
     }
 };
 
-enum Key { Character, Enter, Backspace, Del };
+enum Key { Character, Enter, Backspace, Del, TagEnd };
 
 void press(TextBox *box, Qt::Key key)
 {
@@ -158,13 +159,18 @@ void typeKey(benchmark::State &state, qsizetype size, int where, Key key, bool h
     const Qt::Key timedKey = key == Character ? Qt::Key_X
                              : key == Enter   ? Qt::Key_Return
                              : key == Backspace ? Qt::Key_Backspace
-                                                : Qt::Key_Delete;
+                             : key == Del       ? Qt::Key_Delete
+                                                : Qt::Key_Greater;
     for (auto _ : state) {
         state.PauseTiming();
         if (key == Backspace || key == Del)
             untimed(Qt::Key_X);
         if (key == Del)
             untimed(Qt::Key_Left);
+        if (key == TagEnd) {
+            untimed(Qt::Key_Less);
+            untimed(Qt::Key_B);
+        }
         state.ResumeTiming();
         const int paintsBefore = t.counter.paints;
         QElapsedTimer timer;
@@ -175,7 +181,8 @@ void typeKey(benchmark::State &state, qsizetype size, int where, Key key, bool h
         if (t.counter.paints == paintsBefore)
             state.SkipWithError("the text box did not paint after the key");
     }
-    const int added = key == Character ? 1 : key == Enter ? 2 : 0;
+    // "<b" untimed, then ">" and "</b>".
+    const int added = key == Character ? 1 : key == Enter ? 2 : key == TagEnd ? 7 : 0;
     if (box->textLength() != length + added * int(state.iterations()))
         state.SkipWithError("the keys did not all arrive");
     t.frame.gEditorStates()[1].Modified = false;
@@ -201,6 +208,8 @@ TYPING(Character);
 TYPING(Enter);
 TYPING(Backspace);
 TYPING(Del);
+TYPING_AT(TagEnd_10MB_html, 10 * kMB, TagEnd, true, false);
+TYPING_AT(TagEnd_10MB_html_a11y, 10 * kMB, TagEnd, true, true);
 
 int main(int argc, char **argv)
 {

@@ -11,8 +11,8 @@
 //
 // The caller passes a window of the document that ends at or after the
 // position; kMarkupReach before the position is enough for every tag and
-// nesting people write by hand, and reading it takes well under a
-// millisecond. A window that starts inside a comment, a script or a PHP
+// nesting people write by hand, and reading that much dense markup takes
+// 0.3 ms (bench/editing/bench_tagtyping). A window that starts inside a comment, a script or a PHP
 // block reads what follows as markup until that construct's end.
 constexpr qsizetype kMarkupReach = 32 * 1024;
 
