@@ -64,22 +64,27 @@ void MarkupTyping::typeAsOneStep(QKeyEvent *key, After after)
 
 bool MarkupTyping::typeWithEndTag(QKeyEvent *key)
 {
+    if (m_box->SelLength() != 0 || m_box->overwriteMode())
+        return false;
+    const bool closing = key->text() == u">";
+    const int caret = m_box->SelStart();
+    if (!closing && m_box->textMid(caret - 1, 1) != u"<")
+        return false;
+    // Decided on the text as the key will make it, so that a key that adds
+    // nothing is typed as any other (and Scintilla's typing stays one undo step).
     const bool xml = m_box->language() == DocumentLanguage::Xml;
+    const int from = std::max(0, caret - int(kMarkupReach));
+    QString window = m_box->textMid(from, caret - from + int(kMarkupReach));
+    const qsizetype at = caret - from + 1;
+    window.insert(at - 1, key->text());
+    const std::optional<QString> added = closing ? closingTagAfter(window, at, xml) : endTagCompletion(window, at, xml);
+    if (!added)
+        return false;
     typeAsOneStep(key, [&] {
-        if (m_box->SelLength() != 0)
+        if (m_box->SelStart() != caret + 1 || m_box->textMid(caret, 1) != key->text())
             return;
-        const int caret = m_box->SelStart();
-        const int from = std::max(0, caret - int(kMarkupReach));
-        const QString window = m_box->textMid(from, caret - from + int(kMarkupReach));
-        if (key->text() == u">") {
-            if (const std::optional<QString> endTag = closingTagAfter(window, caret - from, xml)) {
-                m_box->replaceRange(caret, caret, *endTag);
-                m_box->setSelStart(caret);
-            }
-        } else if (const std::optional<QString> name = endTagCompletion(window, caret - from, xml)) {
-            m_box->replaceRange(caret, caret, *name);
-            m_box->setSelStart(caret + int(name->size()));
-        }
+        m_box->replaceRange(caret + 1, caret + 1, *added);
+        m_box->setSelStart(closing ? caret + 1 : caret + 1 + int(added->size()));
     });
     return true;
 }

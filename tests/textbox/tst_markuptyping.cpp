@@ -42,6 +42,13 @@ void tst_MarkupTyping::typedTagsAreClosedCompletedAndRenamed()
     box.undo();
     QCOMPARE(box.Text(), QStringLiteral("<big>x</big>"));
 
+    // A ">" or "/" that adds nothing is typed as any key: one undo step with the typing around it.
+    box.setText(QString());
+    QTest::keyClicks(&box, QStringLiteral("1 > 2/3"));
+    QCOMPARE(box.Text(), QStringLiteral("1 > 2/3"));
+    box.undo();
+    QCOMPARE(box.Text(), QString());
+
     // Switched off, and in a language without tags, keys are only typed.
     auto *typing = box.findChild<MarkupTyping *>();
     QVERIFY(typing);
