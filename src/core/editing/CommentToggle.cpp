@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -66,27 +67,80 @@ qsizetype mapPosition(qsizetype position, const QList<Edit> &edits)
     return position + shift;
 }
 
-// Removes or adds `markers` around text[begin, end), its blanks outside.
-QList<Edit> toggleBlock(QStringView text, qsizetype begin, qsizetype end, Markers markers)
+struct Span
+{
+    qsizetype begin;
+    qsizetype end;
+};
+
+// The lines of `text`, without their line ends.
+QList<Span> lineSpans(QStringView text)
+{
+    QList<Span> lines;
+    for (qsizetype start = 0;;) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineEnd(text[end]))
+            ++end;
+        lines.append({start, end});
+        if (end == text.size())
+            return lines;
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
+// text[begin, end) without the blanks and line ends around it.
+Span trimmed(QStringView text, qsizetype begin, qsizetype end)
 {
     while (begin < end && (isBlank(text[begin]) || isLineEnd(text[begin])))
         ++begin;
     while (end > begin && (isBlank(text[end - 1]) || isLineEnd(text[end - 1])))
         --end;
-    if (begin == end)
+    return {begin, end};
+}
+
+// The edits that take the markers (and a blank inside each) off
+// text[begin, end) when, blanks apart, it is one comment.
+std::optional<QList<Edit>> uncommentBlock(QStringView text, qsizetype begin, qsizetype end, Markers markers)
+{
+    const Span span = trimmed(text, begin, end);
+    const QStringView inner = text.sliced(span.begin, span.end - span.begin);
+    qsizetype open = markers.open.size();
+    qsizetype close = markers.close.size();
+    if (inner.size() < open + close || !inner.startsWith(markers.open) || !inner.endsWith(markers.close)
+        || inner.sliced(open, inner.size() - open - close).contains(markers.close))
+        return std::nullopt;
+    if (open + close < inner.size() && inner[open] == u' ')
+        ++open;
+    if (open + close < inner.size() && inner[inner.size() - close - 1] == u' ')
+        ++close;
+    return QList<Edit>{{span.begin, open, {}}, {span.end - close, close, {}}};
+}
+
+// Uncomments text[begin, end) when it is one comment, or `eachLine` when
+// every non-blank line of it is one; else comments it as one.
+QList<Edit> toggleBlock(QStringView text, qsizetype begin, qsizetype end, Markers markers, bool eachLine)
+{
+    if (std::optional<QList<Edit>> edits = uncommentBlock(text, begin, end, markers))
+        return *edits;
+    const Span span = trimmed(text, begin, end);
+    if (span.begin == span.end)
         return {};
-    const QStringView inner = text.sliced(begin, end - begin);
-    if (inner.size() >= markers.open.size() + markers.close.size() && inner.startsWith(markers.open)
-        && inner.endsWith(markers.close)) {
-        qsizetype open = markers.open.size();
-        qsizetype close = markers.close.size();
-        if (open + close < inner.size() && inner[open] == u' ')
-            ++open;
-        if (open + close < inner.size() && inner[inner.size() - close - 1] == u' ')
-            ++close;
-        return {{begin, open, {}}, {end - close, close, {}}};
+    if (eachLine) {
+        QList<Edit> edits;
+        bool all = true;
+        for (const Span line : lineSpans(text)) {
+            if (trimmed(text, line.begin, line.end).begin == line.end)
+                continue;
+            const std::optional<QList<Edit>> uncommented = uncommentBlock(text, line.begin, line.end, markers);
+            all = all && uncommented;
+            if (!all)
+                break;
+            edits += *uncommented;
+        }
+        if (all)
+            return edits;
     }
-    return {{begin, 0, markers.open.toString() + u' '}, {end, 0, u' ' + markers.close.toString()}};
+    return {{span.begin, 0, markers.open.toString() + u' '}, {span.end, 0, u' ' + markers.close.toString()}};
 }
 
 // Adds "// " to every non-blank line at the smallest indentation, or
@@ -99,18 +153,12 @@ QList<Edit> toggleLines(QStringView text)
         qsizetype indent;
     };
     QList<Line> lines;
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && !isLineEnd(text[end]))
-            ++end;
-        qsizetype indent = start;
-        while (indent < end && isBlank(text[indent]))
+    for (const Span span : lineSpans(text)) {
+        qsizetype indent = span.begin;
+        while (indent < span.end && isBlank(text[indent]))
             ++indent;
-        if (indent < end)
-            lines.append({start, indent - start});
-        if (end == text.size())
-            break;
-        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+        if (indent < span.end)
+            lines.append({span.begin, indent - span.begin});
     }
     const bool commented = !lines.isEmpty() && std::all_of(lines.cbegin(), lines.cend(), [&](const Line &line) {
         return text.sliced(line.start + line.indent).startsWith(u"//");
@@ -178,11 +226,11 @@ CommentToggle toggleComment(QStringView lines, qsizetype selStart, qsizetype sel
     if (syntax == CommentSyntax::None)
         edits = {};
     else if (partOfLine)
-        edits = toggleBlock(lines, selStart, selEnd, blockMarkers(syntax));
+        edits = toggleBlock(lines, selStart, selEnd, blockMarkers(syntax), false);
     else if (syntax == CommentSyntax::Line)
         edits = toggleLines(lines);
     else
-        edits = toggleBlock(lines, 0, lines.size(), blockMarkers(syntax));
+        edits = toggleBlock(lines, 0, lines.size(), blockMarkers(syntax), true);
 
     CommentToggle result;
     result.text = apply(lines, edits);

@@ -34,6 +34,7 @@ struct CommentToggle
 // otherwise: with // each non-blank line at the smallest indentation
 // ("// "), with a block syntax their text from its first to its last
 // non-blank character as one comment. Text already commented that way,
-// with or without the blank inside the markers, is uncommented instead.
+// with or without the blank inside the markers, is uncommented instead;
+// so are lines that are each one block comment.
 // An empty selection keeps to its character; another selects what changed.
 CommentToggle toggleComment(QStringView lines, qsizetype selStart, qsizetype selEnd, CommentSyntax syntax);

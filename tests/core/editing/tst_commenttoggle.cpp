@@ -62,6 +62,11 @@ void tst_CommentToggle::toggle_data()
     QTest::newRow("markup: uncomment without blanks")
         << "<!--<p>x</p>-->|" << CommentSyntax::Markup << "<p>x</p>|" << false;
     QTest::newRow("markup: uncomment a part") << "a [<!-- b -->] c" << CommentSyntax::Markup << "a [b] c" << true;
+    QTest::newRow("markup: lines commented one by one, uncommented one by one")
+        << "[<!-- <li>a</li> -->\n\n  <!--<li>b</li>-->]" << CommentSyntax::Markup << "[<li>a</li>\n\n  <li>b</li>]"
+        << false;
+    QTest::newRow("markup: two comments are not one")
+        << "[<!-- a --> b <!-- c -->]" << CommentSyntax::Markup << "[<!-- <!-- a --> b <!-- c --> -->]" << false;
     QTest::newRow("markup: blank lines only") << "  |" << CommentSyntax::Markup << "  |" << true;
     QTest::newRow("block: CSS rule") << "p { color: red; }|" << CommentSyntax::Block
                                      << "/* p { color: red; } */|" << true;
