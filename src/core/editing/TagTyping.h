@@ -21,7 +21,8 @@
 // `at` that no start tag after `at` matches are more than the elements of
 // that name open before it ("<div>|</div>", but not "<div><div>|</div>").
 // For an element whose body is raw text (script, style), any "</name" in
-// the body that follows is taken as its end.
+// the body that follows is taken as its end. Only the window is read: an
+// end tag beyond it ("<html>" typed above a long page) is not seen.
 std::optional<QString> closingTagAfter(QStringView text, qsizetype at, bool xml);
 
 // After the "</" just typed before `at`, what completes it: the innermost
