@@ -2,6 +2,7 @@
 
 #include "core/editing/TagMatch.h"
 #include "core/files/TextEncoding.h"
+#include "textbox/CaretsAndFolds.h"
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextBoxAccessible.h"
 
@@ -115,6 +116,7 @@ TextBox::TextBox(QWidget *parent)
         updateViewMarks();
     });
     new TextBoxAccessibleEvents(this);
+    new CaretsAndFolds(this);
     updateLineNumberWidth();
 }
 
@@ -351,6 +353,17 @@ void TextBox::setFontName(const QString &family)
         current->setFont(m_font);
     m_lineNumberDigits = 0;
     updateLineNumberWidth();
+}
+
+int TextBox::fontSize() const
+{
+    return m_font.pointSize();
+}
+
+void TextBox::setFontSize(int points)
+{
+    m_font.setPointSize(points);
+    setFontName(m_font.family());
 }
 
 void TextBox::setLanguage(DocumentLanguage language)
