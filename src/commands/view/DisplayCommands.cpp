@@ -159,10 +159,23 @@ void fillFontSizeMenu(Host &host, QMenu &menu)
     });
 }
 
+// Fold levels come from the lexer as it colours: the caret's line and the
+// one after it are coloured if painting has not done so yet.
+void colourToCaret(TextBox &box)
+{
+    long end = send(box, QsciScintillaBase::SCI_POSITIONFROMLINE, caretLine(box) + 2);
+    if (end < 0)
+        end = send(box, QsciScintillaBase::SCI_GETLENGTH);
+    const long styled = send(box, QsciScintillaBase::SCI_GETENDSTYLED);
+    if (styled < end)
+        box.SendScintilla(QsciScintillaBase::SCI_COLOURISE, styled, end);
+}
+
 } // namespace
 
 void FoldAtCaret(TextBox &box)
 {
+    colourToCaret(box);
     const int header = foldHeader(box, caretLine(box));
     if (header < 0)
         return;
@@ -172,6 +185,7 @@ void FoldAtCaret(TextBox &box)
 
 void UnfoldAtCaret(TextBox &box)
 {
+    colourToCaret(box);
     const int header = foldHeader(box, caretLine(box));
     if (header >= 0)
         box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, header, QsciScintillaBase::SC_FOLDACTION_EXPAND);
