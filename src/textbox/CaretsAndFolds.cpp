@@ -46,6 +46,9 @@ void defineFoldMarkers(TextBox &box)
         box.SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, number, QColor(Qt::white));
         box.SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, number, QColor(0x80, 0x80, 0x80));
     }
+    // Plain, where Scintilla's default is a checkerboard.
+    for (const int message : {QsciScintillaBase::SCI_SETFOLDMARGINCOLOUR, QsciScintillaBase::SCI_SETFOLDMARGINHICOLOUR})
+        box.SendScintilla(message, 1UL, QColor(0xf4, 0xf4, 0xf4));
     box.SendScintilla(QsciScintillaBase::SCI_SETMARGINTYPEN, kFoldMargin, QsciScintillaBase::SC_MARGIN_SYMBOL);
     box.SendScintilla(QsciScintillaBase::SCI_SETMARGINMASKN, kFoldMargin, QsciScintillaBase::SC_MASK_FOLDERS);
     box.SendScintilla(QsciScintillaBase::SCI_SETMARGINSENSITIVEN, kFoldMargin, 1L);

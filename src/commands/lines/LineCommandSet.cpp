@@ -51,11 +51,7 @@ void fillLineMenu(Host &host, QMenu &menu)
     menu.addSeparator();
     addItems(host, menu,
              {scintillaKey("mnuLineTranspose", "&Transpose with Line Above", QKeySequence(Qt::CTRL | Qt::Key_T),
-                           QsciScintillaBase::SCI_LINETRANSPOSE),
-              scintillaKey("mnuLineUpperCase", "Upper &Case", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
-                           QsciScintillaBase::SCI_UPPERCASE),
-              scintillaKey("mnuLineLowerCase", "Lower Ca&se", QKeySequence(Qt::CTRL | Qt::Key_U),
-                           QsciScintillaBase::SCI_LOWERCASE)});
+                           QsciScintillaBase::SCI_LINETRANSPOSE)});
 }
 
 void fillSelectionMenu(Host &host, QMenu &menu)
@@ -74,6 +70,12 @@ void fillSelectionMenu(Host &host, QMenu &menu)
                            QsciScintillaBase::SCI_CHARLEFTRECTEXTEND),
               scintillaKey("mnuColumnRight", "Column Selection &Right",
                            QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right), QsciScintillaBase::SCI_CHARRIGHTRECTEXTEND)});
+    menu.addSeparator();
+    addItems(host, menu,
+             {scintillaKey("mnuSelectionUpperCase", "Upper &Case", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
+                           QsciScintillaBase::SCI_UPPERCASE),
+              scintillaKey("mnuSelectionLowerCase", "Lower Ca&se", QKeySequence(Qt::CTRL | Qt::Key_U),
+                           QsciScintillaBase::SCI_LOWERCASE)});
 }
 
 } // namespace
