@@ -33,7 +33,12 @@ const QString kPage = QStringLiteral("<html>\n"      // 0
                                      "}\n"           // 10
                                      "</script>\n"   // 11
                                      "</body>\n"     // 12
-                                     "</html>\n");   // 13
+                                     "</html>\n"     // 13
+                                     "<?php\n"       // 14
+                                     "if ($a) {\n"   // 15
+                                     "echo 1;\n"     // 16
+                                     "}\n"           // 17
+                                     "?>\n");        // 18
 
 } // namespace
 
@@ -76,6 +81,7 @@ void tst_DisplayCommands::foldAllAndUnfoldAll()
     QVERIFY(shown(box, 0));
     for (int line = 1; line < 14; ++line)
         QVERIFY2(!shown(box, line), qPrintable(QString::number(line)));
+    QVERIFY(shown(box, 14));
     // The caret leaves the hidden lines for the one shown.
     QCOMPARE(box->caretLine(), 1);
     // Nested folds are folded too: opening the page shows its body folded.
@@ -83,11 +89,12 @@ void tst_DisplayCommands::foldAllAndUnfoldAll()
     QVERIFY(shown(box, 1));
     QVERIFY(!shown(box, 2));
     trigger(p, "mnuViewUnfoldAll");
-    for (int line = 0; line < 14; ++line)
+    for (int line = 0; line < 19; ++line)
         QVERIFY(shown(box, line));
 
-    // Elements, comments and script blocks each fold at the caret.
-    for (const auto &[inside, header, last] : {std::tuple{3, 2, 4}, std::tuple{6, 5, 6}, std::tuple{9, 8, 10}}) {
+    // Elements, comments, script and PHP blocks each fold at the caret.
+    for (const auto &[inside, header, last] :
+         {std::tuple{3, 2, 4}, std::tuple{6, 5, 6}, std::tuple{9, 8, 10}, std::tuple{16, 15, 17}}) {
         box->setCursorPosition(inside, 0);
         trigger(p, "mnuViewFold");
         QVERIFY2(!shown(box, inside), qPrintable(QString::number(inside)));
@@ -97,6 +104,13 @@ void tst_DisplayCommands::foldAllAndUnfoldAll()
         trigger(p, "mnuViewUnfold");
         QVERIFY(shown(box, inside));
     }
+
+    // A style sheet's rules and comments.
+    box->setLanguage(DocumentLanguage::Css);
+    box->setText(QStringLiteral("/* a\r\nb */\r\np {\r\n  color: red;\r\n}\r\n"));
+    trigger(p, "mnuViewFoldAll");
+    QCOMPARE(QList<bool>({shown(box, 0), shown(box, 1), shown(box, 2), shown(box, 3), shown(box, 4)}),
+             QList<bool>({true, false, true, false, false}));
 }
 
 void tst_DisplayCommands::foldsFollowEdits()
