@@ -98,6 +98,12 @@ bool CaretsAndFolds::eventFilter(QObject *watched, QEvent *event)
     if (press->button() != Qt::LeftButton || press->modifiers() != Qt::ControlModifier)
         return false;
     const QPoint at = press->position().toPoint();
+    // A click in the margins selects lines, as without Ctrl.
+    long margins = m_box->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT);
+    for (int margin = 0; margin < 5; ++margin)
+        margins += m_box->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin);
+    if (at.x() < margins)
+        return false;
     const long position = m_box->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT, at.x(), at.y());
     m_box->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, position, position);
     return true;

@@ -203,6 +203,10 @@ void tst_LineCommands::mouseAddsCaretsAndColumns()
         return QPoint(int(box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
                       int(box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)) + 2);
     };
+    // In the line-number margin, Ctrl+click selects the line as a click does.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(2, pointAt(8).y()));
+    QCOMPARE(selections(*box).size(), 1);
+    box->setSelStart(0);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(8));
     QCOMPARE(selections(*box).size(), 2);
     QTest::keyClicks(box, QStringLiteral("_"));
