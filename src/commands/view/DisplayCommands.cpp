@@ -119,6 +119,8 @@ void fillFoldingMenu(Host &host, QMenu &menu)
     addItems(host, menu,
              {{"mnuViewFold", "&Fold", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft), {}, FoldAtCaret},
               {"mnuViewUnfold", "&Unfold", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight), {}, UnfoldAtCaret},
+              {"mnuViewToggleFold", "&Toggle Fold", QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_L), {},
+               ToggleFoldAtCaret},
               {"mnuViewFoldAll", "Fold &All", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketLeft), {}, FoldAll},
               {"mnuViewUnfoldAll", "U&nfold All", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), {},
                UnfoldAll}});
@@ -189,6 +191,16 @@ void UnfoldAtCaret(TextBox &box)
     const int header = foldHeader(box, caretLine(box));
     if (header >= 0)
         box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, header, QsciScintillaBase::SC_FOLDACTION_EXPAND);
+}
+
+void ToggleFoldAtCaret(TextBox &box)
+{
+    colourToCaret(box);
+    const int header = foldHeader(box, caretLine(box));
+    if (header < 0)
+        return;
+    box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, header, QsciScintillaBase::SC_FOLDACTION_TOGGLE);
+    keepCaretShown(box);
 }
 
 void FoldAll(TextBox &box)

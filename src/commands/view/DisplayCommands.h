@@ -19,6 +19,7 @@ void checkDisplayItems(QMenu &viewMenu);
 // stays on a line that is shown.
 void FoldAtCaret(TextBox &box);
 void UnfoldAtCaret(TextBox &box);
+void ToggleFoldAtCaret(TextBox &box);
 // Every fold folded, nested ones too, so that unfolding one shows its
 // children folded; the whole text is coloured first.
 void FoldAll(TextBox &box);

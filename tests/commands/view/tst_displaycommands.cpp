@@ -51,6 +51,7 @@ private slots:
     void init();
     void foldAllAndUnfoldAll();
     void foldsFollowEdits();
+    void foldKeys();
     void zoomKeys_data();
     void zoomKeys();
     void switchesAreRemembered();
@@ -104,6 +105,12 @@ void tst_DisplayCommands::foldAllAndUnfoldAll()
         trigger(p, "mnuViewUnfold");
         QVERIFY(shown(box, inside));
     }
+    box->setCursorPosition(3, 0);
+    trigger(p, "mnuViewToggleFold");
+    QVERIFY(!shown(box, 3));
+    QCOMPARE(box->caretLine(), 3);
+    trigger(p, "mnuViewToggleFold");
+    QVERIFY(shown(box, 3));
 
     // A style sheet's rules and comments.
     box->setLanguage(DocumentLanguage::Css);
@@ -132,6 +139,29 @@ void tst_DisplayCommands::foldsFollowEdits()
     box->replaceRange(int(kPage.indexOf(u"x</p>")) + 3, int(kPage.indexOf(u"x</p>")) + 4, QStringLiteral("y"));
     QVERIFY(box->Text().contains(QStringLiteral("<p>y</p>")));
     QVERIFY(shown(box, 3));
+}
+
+void tst_DisplayCommands::foldKeys()
+{
+    TestProgram p;
+    TextBox *box = htmlBox(p);
+    p.frame.show();
+    p.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.frame));
+    box->setFocus();
+    box->setCursorPosition(3, 0);
+    // Scintilla's own binding of Ctrl+Shift+[ (extend by a paragraph) is gone.
+    QTest::keyClick(box, Qt::Key_BracketLeft, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!shown(box, 3));
+    QTest::keyClick(box, Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(shown(box, 3));
+    QTest::keySequence(box, QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_L));
+    QVERIFY(!shown(box, 3));
+    QTest::keyClick(box, Qt::Key_BracketRight, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(shown(box, 3));
+    QTest::keyClick(box, Qt::Key_BracketLeft, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(!shown(box, 1));
+    QCOMPARE(box->SelLength(), 0);
 }
 
 void tst_DisplayCommands::zoomKeys_data()
