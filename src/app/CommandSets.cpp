@@ -3,12 +3,14 @@
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
+#include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
+#include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
 
 QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
-            markupCommandSet()};
+            markupCommandSet(), lineCommandSet(), displayCommandSet()};
 }

@@ -50,18 +50,30 @@ QsciLexer *makeLexer(DocumentLanguage language, const QFont &font, QObject *pare
 {
     QsciLexer *lexer = nullptr;
     switch (language) {
+    // Folds follow elements, blocks and comments; the blank lines after a
+    // block stay out of its fold ("compact" folding would hide them too).
     case DocumentLanguage::Html:
-        lexer = new QsciLexerHTML(parent);
+    case DocumentLanguage::Xml: {
+        auto *markup = language == DocumentLanguage::Html ? new QsciLexerHTML(parent) : new QsciLexerXML(parent);
+        markup->setFoldCompact(false);
+        markup->setFoldScriptComments(true);
+        lexer = markup;
         break;
-    case DocumentLanguage::Xml:
-        lexer = new QsciLexerXML(parent);
+    }
+    case DocumentLanguage::Css: {
+        auto *css = new QsciLexerCSS(parent);
+        css->setFoldCompact(false);
+        css->setFoldComments(true);
+        lexer = css;
         break;
-    case DocumentLanguage::Css:
-        lexer = new QsciLexerCSS(parent);
+    }
+    case DocumentLanguage::JavaScript: {
+        auto *script = new QsciLexerJavaScript(parent);
+        script->setFoldCompact(false);
+        script->setFoldComments(true);
+        lexer = script;
         break;
-    case DocumentLanguage::JavaScript:
-        lexer = new QsciLexerJavaScript(parent);
-        break;
+    }
     case DocumentLanguage::PlainText:
         return nullptr;
     }

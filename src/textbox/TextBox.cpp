@@ -2,6 +2,7 @@
 
 #include "core/editing/TagMatch.h"
 #include "core/files/TextEncoding.h"
+#include "textbox/CaretsAndFolds.h"
 #include "textbox/MarkupTyping.h"
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextBoxAccessible.h"
@@ -117,6 +118,7 @@ TextBox::TextBox(QWidget *parent)
     });
     new TextBoxAccessibleEvents(this);
     new MarkupTyping(this);
+    new CaretsAndFolds(this);
     updateLineNumberWidth();
 }
 
@@ -353,6 +355,17 @@ void TextBox::setFontName(const QString &family)
         current->setFont(m_font);
     m_lineNumberDigits = 0;
     updateLineNumberWidth();
+}
+
+int TextBox::fontSize() const
+{
+    return m_font.pointSize();
+}
+
+void TextBox::setFontSize(int points)
+{
+    m_font.setPointSize(points);
+    setFontName(m_font.family());
 }
 
 void TextBox::setLanguage(DocumentLanguage language)

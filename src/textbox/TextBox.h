@@ -41,6 +41,9 @@ public:
 
     QString FontName() const;
     void setFontName(const QString &family);
+    // In points; kept when the face or the colouring changes.
+    int fontSize() const;
+    void setFontSize(int points);
 
     // Colouring by QScintilla's lexer for the language, when switched on.
     // Colouring never changes the text.

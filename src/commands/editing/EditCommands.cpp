@@ -3,6 +3,7 @@
 #include "core/editing/DeleteRule.h"
 #include "host/Editor.h"
 #include "host/Host.h"
+#include "textbox/CaretsAndFolds.h"
 #include "textbox/TextBox.h"
 #include "ui/UiServices.h"
 
@@ -23,12 +24,17 @@ TextBox *activeTextBox(const Host &host)
 void CopySelection(Host &host)
 {
     if (TextBox *box = activeTextBox(host))
-        ui().setClipboardText(box->SelText());
+        ui().setClipboardText(hasSeveralSelections(*box) ? selectionsText(*box) : box->SelText());
 }
 
 void CutSelection(Host &host)
 {
     if (TextBox *box = activeTextBox(host)) {
+        if (hasSeveralSelections(*box)) {
+            ui().setClipboardText(selectionsText(*box));
+            replaceEachSelection(*box, QString());
+            return;
+        }
         ui().setClipboardText(box->SelText());
         box->setSelText(QString());
     }
@@ -36,7 +42,10 @@ void CutSelection(Host &host)
 
 void PasteClipboard(Host &host)
 {
-    if (TextBox *box = activeTextBox(host))
+    TextBox *box = activeTextBox(host);
+    if (box && hasSeveralSelections(*box))
+        replaceEachSelection(*box, ui().clipboardText());
+    else if (box)
         box->setSelText(ui().clipboardText());
 }
 
@@ -45,6 +54,10 @@ void DeleteSelection(Host &host)
     TextBox *box = activeTextBox(host);
     if (!box)
         return;
+    if (hasSeveralSelections(*box)) {
+        deleteInEachSelection(*box);
+        return;
+    }
     // The selection, or the two units after the caret, decide what goes; a
     // keystroke must not copy a whole large document.
     const int start = box->SelStart();

@@ -1,6 +1,7 @@
 #include "commands/view/ViewCommands.h"
 
 #include "commands/files/SettingsNotice.h"
+#include "commands/view/DisplayCommands.h"
 #include "core/files/SettingsStore.h"
 #include "host/Editor.h"
 #include "host/Host.h"
@@ -94,6 +95,7 @@ void checkViewItems(QMenu &menu)
         else if (item->objectName() == u"mnuViewLineNumbers")
             item->setChecked(viewOption(kLineNumbersKey));
     }
+    checkDisplayItems(menu);
 }
 
 } // namespace
@@ -102,6 +104,7 @@ void applyViewOptions(TextBox &box)
 {
     box.setColouring(viewOption(kColouringKey));
     box.setLineNumbers(viewOption(kLineNumbersKey));
+    applyDisplayOptions(box);
 }
 
 CommandSet viewCommandSet()
