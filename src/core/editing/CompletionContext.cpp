@@ -1,5 +1,8 @@
 #include "core/editing/CompletionContext.h"
 
+#include "core/editing/MarkupContext.h"
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,170 +100,110 @@ CompletionContext cssAt(QStringView text, qsizetype from, qsizetype caret, bool 
     return context;
 }
 
-// A start tag's attributes from `at` up to `limit` or the tag's end. Calls
-// `attributeName` for each name; stops at the caret inside a name or a
-// value, returning its context; otherwise returns kind None and sets `*end`
-// to where the tag ends (after `>`), or -1 while it goes on.
-struct TagScan
+// The names of the attributes of the start tag whose name ends at
+// `nameEnd`, before and after the caret, but the one the caret stands in.
+QStringList attributeNames(QStringView text, qsizetype nameEnd, qsizetype caret)
 {
-    QStringView text;
-    QString element;
     QStringList names;
-
-    CompletionContext scan(qsizetype at, qsizetype caret, qsizetype *end)
-    {
-        *end = -1;
-        while (at < caret) {
-            const QChar c = text[at];
-            if (c == u'>') {
-                *end = at + 1;
-                return {};
-            }
-            if (c.isSpace() || c == u'/' || !isNameChar(c)) {
-                ++at;
-                continue;
-            }
-            const qsizetype nameEnd = runEnd(text, at, caret, isNameChar);
-            if (nameEnd == caret)
-                return withPrefix(CompletionKind::AttributeName, text, at, caret);
-            const QString name = text.sliced(at, nameEnd - at).toString().toLower();
-            names.append(name);
-            at = runEnd(text, nameEnd, caret, [](QChar s) { return s.isSpace(); });
-            if (at == caret || text[at] != u'=')
-                continue;
-            at = runEnd(text, at + 1, caret, [](QChar s) { return s.isSpace(); });
-            if (at == caret)
-                return {}; // `name=` before any quote: the quote comes first
-            CompletionContext value;
-            if (text[at] == u'"' || text[at] == u'\'') {
-                const qsizetype close = text.sliced(at + 1, caret - at - 1).indexOf(text[at]);
-                if (close >= 0) {
-                    at += close + 2;
-                    continue;
-                }
-                if (name == u"style")
-                    return cssAt(text, at + 1, caret, false);
-                // Lists of keywords (class, rel) complete each one.
-                value = withPrefix(CompletionKind::AttributeValue, text,
-                                   runStart(text, caret, [](QChar s) { return !s.isSpace(); }, at + 1), caret);
-            } else {
-                const qsizetype valueEnd = runEnd(text, at, caret, [](QChar s) { return !s.isSpace() && s != u'>'; });
-                if (valueEnd < caret) {
-                    at = valueEnd;
-                    continue;
-                }
-                value = withPrefix(CompletionKind::AttributeValue, text, at, caret);
-            }
-            value.attribute = name;
-            return value;
+    const qsizetype size = text.size();
+    const auto isSpace = [](QChar c) { return c.isSpace(); };
+    for (qsizetype at = nameEnd; at < size && text[at] != u'>' && text[at] != u'<';) {
+        if (!isNameChar(text[at])) {
+            ++at;
+            continue;
         }
-        if (caret > 0 && text[caret - 1].isSpace())
-            return withPrefix(CompletionKind::AttributeName, text, caret, caret);
-        return {};
-    }
-
-    // The names of the attributes that follow the caret in the same tag.
-    void namesAfter(qsizetype caret)
-    {
-        const qsizetype limit = text.size();
-        qsizetype at = runEnd(text, caret, limit, isNameChar);
-        QChar quote;
-        bool afterEquals = false;
-        for (; at < limit; ++at) {
-            const QChar c = text[at];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'>' || c == u'<') {
-                return;
-            } else if (c == u'=') {
-                afterEquals = true;
-            } else if (isNameChar(c)) {
-                const qsizetype nameEnd = runEnd(text, at, limit, isNameChar);
-                if (!afterEquals)
-                    names.append(text.sliced(at, nameEnd - at).toString().toLower());
-                afterEquals = false;
-                at = nameEnd - 1;
-            }
+        const qsizetype end = runEnd(text, at, size, isNameChar);
+        if (caret < at || caret > end)
+            names.append(text.sliced(at, end - at).toString().toLower());
+        at = runEnd(text, end, size, isSpace);
+        if (at == size || text[at] != u'=')
+            continue;
+        at = runEnd(text, at + 1, size, isSpace);
+        if (at < size && (text[at] == u'"' || text[at] == u'\'')) {
+            const qsizetype close = text.indexOf(text[at], at + 1);
+            at = close < 0 ? size : close + 1;
+        } else {
+            at = runEnd(text, at, size, [](QChar c) { return !c.isSpace() && c != u'>'; });
         }
     }
-};
+    return names;
+}
 
 // In markup text, outside tags.
 CompletionContext textAt(QStringView text, qsizetype caret)
 {
+    if (caret > 0 && text[caret - 1] == u'<')
+        return withPrefix(CompletionKind::ElementName, text, caret, caret);
+    if (text.first(caret).endsWith(u"</"))
+        return {}; // the closing tags' to complete
     const qsizetype start = runStart(text, caret, [](QChar c) { return c.isLetterOrNumber(); });
     if (start > 0 && text[start - 1] == u'&')
         return withPrefix(CompletionKind::Entity, text, start, caret);
     return wordAt(text, caret);
 }
 
-// After the last `<open` that is not closed again by `close` before the caret,
-// where its start tag ends; -1 when the caret is not in such a body.
-qsizetype bodyStart(QStringView text, qsizetype caret, QStringView open, QStringView close)
+// In a start tag: an attribute's name or value.
+CompletionContext tagAt(QStringView text, qsizetype caret, const MarkupContext &markup, bool xml)
 {
-    const qsizetype opened = lastBefore(text, open, caret, Qt::CaseInsensitive);
-    if (opened < 0 || lastBefore(text, close, caret, Qt::CaseInsensitive) > opened)
-        return -1;
-    const qsizetype after = opened + open.size();
-    if (after < caret && isNameChar(text[after]))
-        return -1; // <scripts>, <styled>
-    const qsizetype tagEnd = text.sliced(opened, caret - opened).indexOf(u'>');
-    return tagEnd < 0 ? -1 : opened + tagEnd + 1;
+    CompletionContext context;
+    switch (markup.kind) {
+    case MarkupContext::InTag:
+        if (!text[caret - 1].isSpace())
+            return {};
+        context = withPrefix(CompletionKind::AttributeName, text, caret, caret);
+        break;
+    case MarkupContext::AttributeName:
+        context = withPrefix(CompletionKind::AttributeName, text, markup.start, caret);
+        break;
+    default: {
+        const QString attribute = markup.attribute.toLower();
+        if (attribute == u"style" && markup.quote != 0)
+            return cssAt(text, markup.start, caret, false);
+        // Lists of keywords (class, rel) complete each one.
+        context = withPrefix(CompletionKind::AttributeValue, text,
+                             runStart(text, caret, [](QChar c) { return !c.isSpace(); }, markup.start), caret);
+        context.attribute = attribute;
+        break;
+    }
+    }
+    context.element = xml ? markup.element : markup.element.toLower();
+    const qsizetype tag = lastBefore(text, QString(u'<' + markup.element), caret);
+    context.present = attributeNames(text, tag + 1 + markup.element.size(), caret);
+    return context;
 }
 
 CompletionContext markupAt(QStringView text, qsizetype caret, bool xml)
 {
-    // A PHP block is code, whatever markup it holds; an XML processing
-    // instruction holds nothing to complete.
-    const qsizetype php = lastBefore(text, u"<?", caret);
-    if (php >= 0 && lastBefore(text, u"?>", caret) < php) {
-        if (xml || text.sliced(php).startsWith(u"<?xml"))
-            return {};
-        return wordAt(text, caret);
+    const qsizetype from = std::max<qsizetype>(0, caret - kMarkupReach);
+    const QStringView window = text.sliced(from);
+    const MarkupContext markup = markupContextAt(window, caret - from, xml);
+    CompletionContext context;
+    switch (markup.kind) {
+    case MarkupContext::Text: context = textAt(window, caret - from); break;
+    case MarkupContext::TagName:
+        context = withPrefix(CompletionKind::ElementName, window, markup.start, caret - from);
+        break;
+    case MarkupContext::InTag:
+    case MarkupContext::AttributeName:
+    case MarkupContext::AttributeValue: context = tagAt(window, caret - from, markup, xml); break;
+    case MarkupContext::Style: {
+        const qsizetype tag = lastBefore(window, u"<style", caret - from, Qt::CaseInsensitive);
+        context = cssAt(window, window.indexOf(u'>', tag) + 1, caret - from, true);
+        break;
     }
-    const qsizetype comment = lastBefore(text, u"<!--", caret);
-    if (comment >= 0 && lastBefore(text, u"-->", caret) < comment)
-        return wordAt(text, caret);
-    if (!xml) {
-        if (bodyStart(text, caret, u"<script", u"</script") >= 0)
-            return wordAt(text, caret);
-        const qsizetype style = bodyStart(text, caret, u"<style", u"</style");
-        if (style >= 0)
-            return cssAt(text, style, caret, true);
+    // Code, comments and raw text complete the document's words; a PHP
+    // block is code whatever markup it holds.
+    case MarkupContext::Comment:
+    case MarkupContext::Php:
+    case MarkupContext::Asp:
+    case MarkupContext::Script:
+    case MarkupContext::RawText:
+    case MarkupContext::CData: context = wordAt(window, caret - from); break;
+    // The end tag's name is the closing tags' to complete.
+    case MarkupContext::EndTagName:
+    case MarkupContext::Declaration: return {};
     }
-    const qsizetype open = lastBefore(text, u"<", caret);
-    if (open < 0)
-        return textAt(text, caret);
-    const qsizetype nameStart = open + 1;
-    if (nameStart == caret)
-        return withPrefix(CompletionKind::ElementName, text, caret, caret);
-    const QChar first = text[nameStart];
-    if (first == u'/' || first == u'!' || first == u'?') {
-        // Inside an end tag or a declaration; after one, text.
-        const qsizetype tagEnd = text.sliced(open, caret - open).indexOf(u'>');
-        return tagEnd < 0 ? CompletionContext{} : textAt(text, caret);
-    }
-    if (!first.isLetter() && first != u'_')
-        return textAt(text, caret); // `a < b` in text
-    const qsizetype nameEnd = runEnd(text, nameStart, caret, isNameChar);
-    if (nameEnd == caret)
-        return withPrefix(CompletionKind::ElementName, text, nameStart, caret);
-    TagScan tag{text, text.sliced(nameStart, nameEnd - nameStart).toString(), {}};
-    if (!xml)
-        tag.element = tag.element.toLower();
-    qsizetype end = -1;
-    CompletionContext context = tag.scan(nameEnd, caret, &end);
-    if (end >= 0)
-        return textAt(text, caret);
-    if (context.kind != CompletionKind::AttributeName && context.kind != CompletionKind::AttributeValue)
-        return context;
-    if (context.kind == CompletionKind::AttributeName)
-        tag.namesAfter(caret);
-    context.element = tag.element;
-    context.present = tag.names;
+    context.prefixStart += from;
     return context;
 }
 

@@ -45,6 +45,8 @@ void tst_Completion::contexts_data()
     const auto xml = DocumentLanguage::Xml;
     const auto css = DocumentLanguage::Css;
     using K = CompletionKind;
+    QTest::newRow("far into a long page") << QString(50000, u'x') + QStringLiteral("<p id=a><di|") << html
+                                          << K::ElementName << "di" << "" << QStringList();
     QTest::newRow("after <") << "<p>x</p><|" << html << K::ElementName << "" << "" << QStringList();
     QTest::newRow("element prefix") << "<body><di|" << html << K::ElementName << "di" << "" << QStringList();
     QTest::newRow("'<' in text before a space") << "<p>a < b|" << html << K::Word << "b" << "" << QStringList();
