@@ -42,6 +42,8 @@ struct MenuCommand
     QKeySequence alternateShortcut = {};
     unsigned windows = InBoth;
     bool checkable = false;
+    // Whether a checkable item shows checked, asked each time its menu shows.
+    std::function<bool(Host &)> isChecked = {};
     // A list of `count` items of one name, captioned with the caption and
     // their number, hidden until filled (the recent files).
     int count = 1;

@@ -3,6 +3,7 @@
 #include "core/editing/TagMatch.h"
 #include "core/files/TextEncoding.h"
 #include "textbox/SyntaxColouring.h"
+#include "textbox/TextCompletion.h"
 #include "textbox/TextBoxAccessible.h"
 
 #include <Qsci/qscicommandset.h>
@@ -115,6 +116,7 @@ TextBox::TextBox(QWidget *parent)
         updateViewMarks();
     });
     new TextBoxAccessibleEvents(this);
+    new TextCompletion(this);
     updateLineNumberWidth();
 }
 

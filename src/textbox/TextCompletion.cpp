@@ -1,0 +1,170 @@
+#include "textbox/TextCompletion.h"
+
+#include "core/editing/Completion.h"
+#include "textbox/TextBox.h"
+
+#include <QAccessible>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The text read around the caret, in characters each way: the markup
+// context needs at most this much before it, and the document's words come
+// from the same window, so a key costs the same anywhere in a 10 MB page.
+constexpr int kReach = 32 * 1024;
+
+} // namespace
+
+struct TextCompletion::Place
+{
+    QString text;   // the window
+    int start = 0;  // its start in the document
+    int caret = 0;  // the caret's place in it
+    CompletionContext context;
+};
+
+TextCompletion::TextCompletion(TextBox *box)
+    : QObject(box)
+    , m_box(box)
+{
+    setObjectName(QStringLiteral("textCompletion"));
+    // Items may hold spaces ("additions text"); none holds a line end.
+    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, long('\n'));
+    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
+    // The candidates come sorted in either case, which Scintilla's own
+    // search for the typed word does not assume.
+    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, long(QsciScintillaBase::SC_ORDER_CUSTOM));
+    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 10L);
+    connect(box, &QsciScintillaBase::SCN_CHARADDED, this, &TextCompletion::charAdded);
+    connect(box, &QsciScintillaBase::SCN_AUTOCCHARDELETED, this, [this] { update(false); });
+    connect(box, qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+            [this](const char *item, int position, int, int) { accept(item, position); });
+    connect(box, &QsciScintillaBase::SCN_AUTOCSELECTIONCHANGE, this, &TextCompletion::announceSelection);
+}
+
+TextCompletion *TextCompletion::of(const TextBox &box)
+{
+    return box.findChild<TextCompletion *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool TextCompletion::isShown() const
+{
+    return m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) != 0;
+}
+
+QListWidget *TextCompletion::list() const
+{
+    if (!isShown())
+        return nullptr;
+    // Scintilla makes a list widget for each list it shows, and those it
+    // closed go at the next turn of the event loop: the newest is the one.
+    const QList<QListWidget *> lists = m_box->findChildren<QListWidget *>();
+    const auto shown = std::find_if(lists.rbegin(), lists.rend(), [](QListWidget *l) { return l->isVisible(); });
+    return shown == lists.rend() ? nullptr : *shown;
+}
+
+TextCompletion::Place TextCompletion::placeAtCaret() const
+{
+    Place place;
+    const int caret = m_box->textIndex(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    place.start = std::max(0, caret - kReach);
+    place.caret = caret - place.start;
+    place.text = m_box->textMid(place.start, place.caret + kReach);
+    place.context = completionContext(place.text, place.caret, m_box->language());
+    return place;
+}
+
+void TextCompletion::charAdded(int character)
+{
+    if (isShown()) {
+        update(false);
+        return;
+    }
+    if (!m_asYouType)
+        return;
+    const Place place = placeAtCaret();
+    const QChar typed = character <= 0xffff ? QChar(char16_t(character)) : QChar();
+    if (!completesAsYouType(place.context, typed))
+        return;
+    show(place, completionCandidates(place.context, place.text, m_box->language()));
+}
+
+void TextCompletion::complete()
+{
+    update(true);
+}
+
+void TextCompletion::update(bool asked)
+{
+    const bool shown = isShown();
+    if (!shown && !asked)
+        return;
+    const Place place = placeAtCaret();
+    // A list opened for names closes once the caret has left the name.
+    if (!asked && place.context.kind != m_shown.kind) {
+        m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+        return;
+    }
+    show(place, completionCandidates(place.context, place.text, m_box->language()));
+}
+
+void TextCompletion::show(const Place &place, const QStringList &items)
+{
+    if (items.isEmpty()) {
+        m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+        return;
+    }
+    m_shown = place.context;
+    const long caret = m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long typed = caret - m_box->bytePosition(place.start + int(place.context.prefixStart));
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, typed, items.join(u'\n').toUtf8().constData());
+    if (QListWidget *shown = list()) {
+        shown->setObjectName(QStringLiteral("completionList"));
+        shown->setAccessibleName(tr("Completions"));
+    }
+    announceSelection();
+}
+
+void TextCompletion::accept(const char *item, long position)
+{
+    // Scintilla would insert the item alone; the edit may bring more
+    // (`=""`, `;`), as one undo step with the typed name it replaces.
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    const CompletionEdit edit = completionEdit(m_shown, QString::fromUtf8(item), m_box->language());
+    const int start = m_box->textIndex(position);
+    const int caret = m_box->textIndex(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    m_box->replaceRange(start, caret, edit.text);
+    m_box->setSelStart(start + int(edit.caret));
+    // An attribute's or a property's values follow at once, where it has a list.
+    if (m_shown.kind == CompletionKind::AttributeName || m_shown.kind == CompletionKind::CssProperty) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const Place place = placeAtCaret();
+                if (place.context.kind != CompletionKind::Word)
+                    show(place, completionCandidates(place.context, place.text, m_box->language()));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Scintilla's list is a list widget that never has the focus, so Qt tells
+// assistive technologies of neither the list nor its current item: they
+// hear of it as the selection of the list, and the item as the one focused.
+void TextCompletion::announceSelection()
+{
+    QListWidget *shown = list();
+    if (!shown || !QAccessible::isActive())
+        return;
+    const int row = shown->currentRow();
+    if (row < 0)
+        return;
+    QAccessibleEvent selection(shown, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleEvent focus(shown, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+}
