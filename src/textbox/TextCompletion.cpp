@@ -4,6 +4,7 @@
 #include "textbox/TextBox.h"
 
 #include <QAccessible>
+#include <QChildEvent>
 #include <QListWidget>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ TextCompletion::TextCompletion(TextBox *box)
     connect(box, &QsciScintillaBase::SCN_AUTOCCHARDELETED, this, [this] { update(false); });
     connect(box, qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
             [this](const char *item, int position, int, int) { accept(item, position); });
-    connect(box, &QsciScintillaBase::SCN_AUTOCSELECTIONCHANGE, this, &TextCompletion::announceSelection);
+    box->installEventFilter(this);
 }
 
 TextCompletion *TextCompletion::of(const TextBox &box)
@@ -120,11 +121,6 @@ void TextCompletion::show(const Place &place, const QStringList &items)
     const long caret = m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long typed = caret - m_box->bytePosition(place.start + int(place.context.prefixStart));
     m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, typed, items.join(u'\n').toUtf8().constData());
-    if (QListWidget *shown = list()) {
-        shown->setObjectName(QStringLiteral("completionList"));
-        shown->setAccessibleName(tr("Completions"));
-    }
-    announceSelection();
 }
 
 void TextCompletion::accept(const char *item, long position)
@@ -150,21 +146,30 @@ void TextCompletion::accept(const char *item, long position)
     }
 }
 
-// Scintilla's list is a list widget that never has the focus, so Qt tells
-// assistive technologies of neither the list nor its current item: they
-// hear of it as the selection of the list, and the item as the one focused.
-void TextCompletion::announceSelection()
+// Scintilla makes a list widget, unnamed, for each list it shows. Named
+// before it first shows, a screen reader announces "Completions" with the
+// item Qt reports as selected and focused, as the user moves through it.
+// Qt says nothing when the list goes, though the keys were the text's all
+// along: the text is announced as focused again.
+bool TextCompletion::eventFilter(QObject *watched, QEvent *event)
 {
-    QListWidget *shown = list();
-    if (!shown || !QAccessible::isActive())
-        return;
-    const int row = shown->currentRow();
-    if (row < 0)
-        return;
-    QAccessibleEvent selection(shown, QAccessible::Selection);
-    selection.setChild(row);
-    QAccessible::updateAccessibility(&selection);
-    QAccessibleEvent focus(shown, QAccessible::Focus);
-    focus.setChild(row);
-    QAccessible::updateAccessibility(&focus);
+    if (watched == m_box && event->type() == QEvent::ChildPolished) {
+        if (auto *list = qobject_cast<QListWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            list->setObjectName(QStringLiteral("completionList"));
+            list->setAccessibleName(tr("Completions"));
+            list->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::Hide && watched != m_box && QAccessible::isActive()) {
+        // Not when a list hides for the next one, shown as the user types.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown() || !m_box->hasFocus())
+                    return;
+                QAccessibleEvent focus(m_box, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -38,7 +38,7 @@ private:
     void update(bool asked);
     void show(const Place &place, const QStringList &items);
     void accept(const char *item, long position);
-    void announceSelection();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TextBox *m_box;
     CompletionContext m_shown;
