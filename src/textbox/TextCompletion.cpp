@@ -16,6 +16,12 @@ namespace {
 // from the same window, so a key costs the same anywhere in a 10 MB page.
 constexpr int kReach = 32 * 1024;
 
+// Scintilla's list widget measures every item it is given: all 2,125
+// entities after `&` took 25-30 ms to show, the first 500 of them 3 ms.
+// Typing narrows the list, which is made anew with each key, so the rest
+// come within reach.
+constexpr qsizetype kMostItems = 500;
+
 } // namespace
 
 struct TextCompletion::Place
@@ -31,13 +37,6 @@ TextCompletion::TextCompletion(TextBox *box)
     , m_box(box)
 {
     setObjectName(QStringLiteral("textCompletion"));
-    // Items may hold spaces ("additions text"); none holds a line end.
-    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, long('\n'));
-    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
-    // The candidates come sorted in either case, which Scintilla's own
-    // search for the typed word does not assume.
-    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, long(QsciScintillaBase::SC_ORDER_CUSTOM));
-    box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 10L);
     connect(box, &QsciScintillaBase::SCN_CHARADDED, this, &TextCompletion::charAdded);
     connect(box, &QsciScintillaBase::SCN_AUTOCCHARDELETED, this, [this] { update(false); });
     connect(box, qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
@@ -118,9 +117,18 @@ void TextCompletion::show(const Place &place, const QStringList &items)
         return;
     }
     m_shown = place.context;
+    // Set each time: a new lexer sets the case rule to its language's.
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
+    // Items may hold spaces ("additions text"); none holds a line end.
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, long('\n'));
+    // The candidates come sorted in either case, which Scintilla's own
+    // search for the typed word does not assume.
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, long(QsciScintillaBase::SC_ORDER_CUSTOM));
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 10L);
     const long caret = m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long typed = caret - m_box->bytePosition(place.start + int(place.context.prefixStart));
-    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, typed, items.join(u'\n').toUtf8().constData());
+    const QStringList shown = items.size() > kMostItems ? items.first(kMostItems) : items;
+    m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, typed, shown.join(u'\n').toUtf8().constData());
 }
 
 void TextCompletion::accept(const char *item, long position)
@@ -158,6 +166,8 @@ bool TextCompletion::eventFilter(QObject *watched, QEvent *event)
             list->setObjectName(QStringLiteral("completionList"));
             list->setAccessibleName(tr("Completions"));
             list->installEventFilter(this);
+            // One line of one font each: the list need not measure them all.
+            list->setUniformItemSizes(true);
         }
     } else if (event->type() == QEvent::Hide && watched != m_box && QAccessible::isActive()) {
         // Not when a list hides for the next one, shown as the user types.

@@ -89,7 +89,9 @@ void tst_TextCompletion::askedForWords()
 {
     TextBox box;
     box.setLanguage(DocumentLanguage::Html);
-    box.setText(QStringLiteral("<p>completion compiles</p>\n<p>"));
+    // A word in another case is offered too (a lexer set after the box was
+    // made had turned Scintilla's list case-sensitive).
+    box.setText(QStringLiteral("<p>Completion compiles</p>\n<p>"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setSelStart(box.textLength());
@@ -99,11 +101,12 @@ void tst_TextCompletion::askedForWords()
 
     completion->complete();
     QVERIFY(completion->isShown());
-    QCOMPARE(itemsOf(*completion->list()), (QStringList{"compiles", "completion"}));
+    QCOMPARE(itemsOf(*completion->list()), (QStringList{"compiles", "Completion"}));
     QTest::keyClicks(&box, QStringLiteral("ple"));
-    QTRY_COMPARE(itemsOf(*completion->list()), QStringList{"completion"});
+    QVERIFY(completion->isShown());
+    QCOMPARE(itemsOf(*completion->list()), QStringList{"Completion"});
     QTest::keyClick(&box, Qt::Key_Return);
-    QVERIFY(box.Text().endsWith(QStringLiteral("<p>completion")));
+    QVERIFY(box.Text().endsWith(QStringLiteral("<p>Completion")));
 }
 
 void tst_TextCompletion::notAsYouTypeWhenOff()

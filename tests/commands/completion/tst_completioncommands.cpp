@@ -33,9 +33,9 @@ void tst_CompletionCommands::completeAsksAnywhere()
     QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
     TextBox *box = editor->Text1;
     box->setSelStart(box->textLength());
-    QAction *complete = menuItem(*editor, "mnuEditComplete");
-    QCOMPARE(complete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Space));
-    complete->trigger();
+    QCOMPARE(menuItem(*editor, "mnuEditComplete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Space));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
     TextCompletion *completion = TextCompletion::of(*box);
     QVERIFY(completion->isShown());
     QCOMPARE(completion->list()->item(0)->text(), QStringLiteral("backdrop-filter"));
