@@ -41,9 +41,10 @@ void addItem(Host &host, QMenu &menu, const MenuCommand &item)
             QObject::connect(action, &QAction::triggered, action,
                              [&host, action, run = item.run] { run(host, *action); });
         }
-        if (item.isChecked) {
+        if (item.checked) {
+            action->setChecked(item.checked(host));
             QObject::connect(&menu, &QMenu::aboutToShow, action,
-                             [&host, action, isChecked = item.isChecked] { action->setChecked(isChecked(host)); });
+                             [&host, action, checked = item.checked] { action->setChecked(checked(host)); });
         }
     }
 }

@@ -42,14 +42,15 @@ struct MenuCommand
     QKeySequence alternateShortcut = {};
     unsigned windows = InBoth;
     bool checkable = false;
-    // Whether a checkable item shows checked, asked each time its menu shows.
-    std::function<bool(Host &)> isChecked = {};
     // A list of `count` items of one name, captioned with the caption and
     // their number, hidden until filled (the recent files).
     int count = 1;
     bool hidden = false;
     // Makes the item a submenu, filled once when the menu is built.
     std::function<void(Host &, QMenu &)> fillSubmenu = {};
+    // A checkable item's check mark, set when its menu is built and each
+    // time it shows: a choice made in one window shows in all.
+    std::function<bool(Host &)> checked = {};
 };
 
 // A button of the frame's toolbar: an image with a released and a pressed

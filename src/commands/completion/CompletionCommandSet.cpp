@@ -52,7 +52,7 @@ CommandSet completionCommandSet()
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Space), .windows = InEditor},
         {.menu = "mnuOptions", .objectName = "mnuOptionsCompleteAsYouType", .caption = "Complete as You T&ype",
          .run = [](Host &host, QAction &item) { setCompletesAsYouType(host, item.isChecked()); },
-         .windows = InEditor, .checkable = true, .isChecked = [](Host &) { return completesAsYouType(); }},
+         .windows = InEditor, .checkable = true, .checked = [](Host &) { return completesAsYouType(); }},
     };
     return set;
 }
