@@ -29,6 +29,7 @@ class tst_TextCompletion : public QObject
 private slots:
     void typingShowsAndKeysAccept_data();
     void typingShowsAndKeysAccept();
+    void valuesFollowAnAcceptedAttribute();
     void askedForWords();
     void notAsYouTypeWhenOff();
 };
@@ -83,6 +84,24 @@ void tst_TextCompletion::typingShowsAndKeysAccept()
     // What the list put in is one step, undone back to what was typed.
     box.undo();
     QCOMPARE(box.Text(), typed);
+}
+
+void tst_TextCompletion::valuesFollowAnAcceptedAttribute()
+{
+    TextBox box;
+    box.setLanguage(DocumentLanguage::Html);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    TextCompletion *completion = TextCompletion::of(box);
+    QTest::keyClicks(&box, QStringLiteral("<form meth"));
+    QTRY_VERIFY(completion->isShown());
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(withCaret(box), QStringLiteral("<form method=\"|\""));
+    QTRY_VERIFY(completion->isShown());
+    QCOMPARE(itemsOf(*completion->list()), (QStringList{"dialog", "get", "post"}));
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(withCaret(box), QStringLiteral("<form method=\"get|\""));
 }
 
 void tst_TextCompletion::askedForWords()
