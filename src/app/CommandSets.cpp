@@ -1,5 +1,6 @@
 #include "app/CommandSets.h"
 
+#include "commands/completion/CompletionCommandSet.h"
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
@@ -12,5 +13,5 @@
 QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
-            markupCommandSet(), lineCommandSet(), displayCommandSet()};
+            markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet()};
 }

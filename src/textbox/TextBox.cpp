@@ -5,6 +5,7 @@
 #include "textbox/CaretsAndFolds.h"
 #include "textbox/MarkupTyping.h"
 #include "textbox/SyntaxColouring.h"
+#include "textbox/TextCompletion.h"
 #include "textbox/TextBoxAccessible.h"
 
 #include <Qsci/qscicommandset.h>
@@ -119,6 +120,7 @@ TextBox::TextBox(QWidget *parent)
     new TextBoxAccessibleEvents(this);
     new MarkupTyping(this);
     new CaretsAndFolds(this);
+    new TextCompletion(this);
     updateLineNumberWidth();
 }
 
