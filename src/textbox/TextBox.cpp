@@ -4,6 +4,7 @@
 #include "core/files/TextEncoding.h"
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextBoxAccessible.h"
+#include "textbox/TextBoxIndentation.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -115,6 +116,7 @@ TextBox::TextBox(QWidget *parent)
         updateViewMarks();
     });
     new TextBoxAccessibleEvents(this);
+    new TextBoxIndentation(this);
     updateLineNumberWidth();
 }
 
@@ -162,9 +164,20 @@ void TextBox::noteModification(int position, int type, int length)
         QMetaObject::invokeMethod(this, &TextBox::reportChange, Qt::QueuedConnection);
 }
 
+LineEnd TextBox::enterLineEnd()
+{
+    return lineEnds().enterLineEnd(m_defaultLineEnd);
+}
+
+void TextBox::setDefaultLineEnd(LineEnd lineEnd)
+{
+    m_defaultLineEnd = lineEnd;
+    updateEnterLineEnd();
+}
+
 void TextBox::updateEnterLineEnd()
 {
-    switch (m_lineEnds.enterLineEnd()) {
+    switch (m_lineEnds.enterLineEnd(m_defaultLineEnd)) {
     case LineEnd::CrLf: setEolMode(EolWindows); break;
     case LineEnd::Lf: setEolMode(EolUnix); break;
     case LineEnd::Cr: setEolMode(EolMac); break;
