@@ -3,10 +3,12 @@
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
+#include "commands/indentation/IndentationCommandSet.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
 
 QList<CommandSet> quilletCommandSets()
 {
-    return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet()};
+    return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
+            indentationCommandSet()};
 }

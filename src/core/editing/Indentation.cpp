@@ -13,7 +13,7 @@ QString IndentStyle::level() const
 
 QString IndentStyle::name() const
 {
-    return QStringLiteral("%1: %2").arg(tabs ? QStringLiteral("Tabs") : QStringLiteral("Spaces")).arg(width);
+    return tabs ? QStringLiteral("tabs, %1 wide").arg(width) : QStringLiteral("%1 spaces").arg(width);
 }
 
 IndentStyle detectIndentation(QByteArrayView text, IndentStyle fallback)

@@ -15,7 +15,7 @@ struct IndentStyle
 
     // One level as text: a tab, or `width` spaces.
     QString level() const;
-    // "Tabs: 4", "Spaces: 2".
+    // "tabs, 4 wide", "2 spaces".
     QString name() const;
 
     friend bool operator==(const IndentStyle &, const IndentStyle &) = default;
