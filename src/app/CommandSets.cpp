@@ -3,6 +3,7 @@
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
+#include "commands/files/NewDocumentCommands.h"
 #include "commands/indentation/IndentationCommandSet.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
@@ -10,5 +11,5 @@
 QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
-            indentationCommandSet()};
+            indentationCommandSet(), newDocumentCommandSet()};
 }

@@ -1,6 +1,7 @@
 #include "frame/frmNotePad.h"
 
 #include "commands/files/FileCommands.h"
+#include "commands/files/NewDocumentCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "frame/MenuBuilder.h"
 #include "host/Host.h"
@@ -22,6 +23,7 @@ frmNotePad::frmNotePad(Host &host, const QList<CommandSet> &commandSets)
     connect(Text1, &TextBox::changed, this, [this] { m_host.editorTextChanged(*this); });
     connect(Text1, &TextBox::caretMoved, this, [this] { m_host.editorCaretMoved(*this); });
     applyViewOptions(*Text1);
+    applyNewDocumentOptions(*this);
 
     // The shortcuts work through the frame's menu bar, which holds only the
     // active editor's menus, so each key reaches the active editor alone.
