@@ -76,7 +76,8 @@ QString makeDocument(qsizetype size)
     doc.reserve(size);
     while (doc.size() + line.size() <= size)
         doc += line;
-    doc += QString(size - doc.size(), u' ');
+    // Not blanks: Enter after them would repeat them as the new line's indentation.
+    doc += QString(size - doc.size(), u'x');
     return doc;
 }
 

@@ -4,6 +4,8 @@
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
+#include "commands/files/NewDocumentCommands.h"
+#include "commands/indentation/IndentationCommandSet.h"
 #include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/view/DisplayCommands.h"
@@ -13,5 +15,6 @@
 QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
-            markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet()};
+            markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
+            indentationCommandSet(), newDocumentCommandSet()};
 }

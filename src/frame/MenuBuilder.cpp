@@ -35,6 +35,7 @@ void addItem(Host &host, QMenu &menu, const MenuCommand &item)
                 shortcuts << shortcut;
         }
         action->setShortcuts(shortcuts);
+        action->setShortcutContext(item.shortcutContext);
         action->setCheckable(item.checkable);
         action->setVisible(!item.hidden);
         if (item.run) {

@@ -8,6 +8,7 @@
 #include "frame/MenuBuilder.h"
 #include "frame/OutsideChanges.h"
 #include "frame/RecoveryKeeper.h"
+#include "frame/StatusFieldMenu.h"
 #include "host/CommandHelpers.h"
 #include "textbox/TextBox.h"
 #include "ui/DesignFont.h"
@@ -144,6 +145,8 @@ void frmMDI::createStatusBar()
         label->setObjectName(QLatin1String(field.objectName));
         label->setTextFormat(Qt::PlainText);
         bar->addPermanentWidget(label);
+        if (field.menu)
+            new StatusFieldMenu(*this, label, field.menu, [this] { scheduleStatusUpdate(); });
         m_statusFields.append({field, label});
     }
     updateStatus();

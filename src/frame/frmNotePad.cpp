@@ -2,6 +2,7 @@
 
 #include "commands/completion/CompletionCommandSet.h"
 #include "commands/files/FileCommands.h"
+#include "commands/files/NewDocumentCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "frame/MenuBuilder.h"
 #include "host/Host.h"
@@ -24,6 +25,7 @@ frmNotePad::frmNotePad(Host &host, const QList<CommandSet> &commandSets)
     connect(Text1, &TextBox::caretMoved, this, [this] { m_host.editorCaretMoved(*this); });
     applyViewOptions(*Text1);
     applyCompletionOptions(*Text1);
+    applyNewDocumentOptions(*this);
 
     // The shortcuts work through the frame's menu bar, which holds only the
     // active editor's menus, so each key reaches the active editor alone.

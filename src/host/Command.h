@@ -40,6 +40,9 @@ struct MenuCommand
     std::function<void(Host &, QAction &)> run = {};
     QKeySequence shortcut = {};
     QKeySequence alternateShortcut = {};
+    // Qt::WidgetShortcut for a key the text box handles itself (Tab): the
+    // item shows the key, which stays with whatever control has the focus.
+    Qt::ShortcutContext shortcutContext = Qt::WindowShortcut;
     unsigned windows = InBoth;
     bool checkable = false;
     // A list of `count` items of one name, captioned with the caption and
@@ -72,6 +75,9 @@ struct StatusField
     int position;      // left to right: 10 Position, 20 Encoding, 30 Line ends, 40 Modified
     const char *label; // "Position"
     std::function<QString(Host &, Editor &)> value; // "line 3, column 7"
+    // Fills the menu a click on the field offers for the active editor; no
+    // menu when empty. The field is shown anew after a choice.
+    std::function<void(Host &, Editor &, QMenu &)> menu = {};
 };
 
 // What one folder declares.

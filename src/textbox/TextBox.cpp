@@ -7,6 +7,7 @@
 #include "textbox/SyntaxColouring.h"
 #include "textbox/TextCompletion.h"
 #include "textbox/TextBoxAccessible.h"
+#include "textbox/TextBoxIndentation.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -121,6 +122,7 @@ TextBox::TextBox(QWidget *parent)
     new MarkupTyping(this);
     new CaretsAndFolds(this);
     new TextCompletion(this);
+    new TextBoxIndentation(this);
     updateLineNumberWidth();
 }
 
@@ -168,9 +170,20 @@ void TextBox::noteModification(int position, int type, int length)
         QMetaObject::invokeMethod(this, &TextBox::reportChange, Qt::QueuedConnection);
 }
 
+LineEnd TextBox::enterLineEnd()
+{
+    return lineEnds().enterLineEnd(m_defaultLineEnd);
+}
+
+void TextBox::setDefaultLineEnd(LineEnd lineEnd)
+{
+    m_defaultLineEnd = lineEnd;
+    updateEnterLineEnd();
+}
+
 void TextBox::updateEnterLineEnd()
 {
-    switch (m_lineEnds.enterLineEnd()) {
+    switch (m_lineEnds.enterLineEnd(m_defaultLineEnd)) {
     case LineEnd::CrLf: setEolMode(EolWindows); break;
     case LineEnd::Lf: setEolMode(EolUnix); break;
     case LineEnd::Cr: setEolMode(EolMac); break;

@@ -58,6 +58,10 @@ public:
     int caretColumn() const;
     // The kinds of line end the text holds, kept up to date with each edit.
     const LineEndCounts &lineEnds();
+    // The line end Enter inserts, and the one it inserts in a text without
+    // line ends or with mixed ones (CR LF unless set).
+    LineEnd enterLineEnd();
+    void setDefaultLineEnd(LineEnd lineEnd);
 
     // Undo and redo report their change like any other edit.
     void undo() override;
@@ -124,6 +128,7 @@ private:
     bool m_tagMarked = false;
     bool m_braceMarked = false;
     LineEndCounts m_lineEnds;
+    LineEnd m_defaultLineEnd = LineEnd::CrLf;
     // Scintilla announces each change before making it.
     std::optional<Modification> m_pending;
     int m_changeScopes = 0;

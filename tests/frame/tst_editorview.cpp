@@ -159,9 +159,10 @@ void tst_EditorView::statusBarTellsAboutTheActiveEditor()
     QCOMPARE(field("lblModified")->accessibleName(), QStringLiteral("Modified: yes"));
     QCOMPARE(field("lblPosition")->accessibleName(), QStringLiteral("Position: line 3, column 1"));
 
-    // Another editor, another status.
+    // Another editor, another status: a new document's.
     p.frame.OpenNewEditor();
-    QTRY_COMPARE(field("lblEncoding")->accessibleName(), QStringLiteral("Encoding: Windows-1252"));
+    QTRY_COMPARE(field("lblLineEnds")->accessibleName(), QStringLiteral("Line ends: CR LF"));
+    QCOMPARE(field("lblEncoding")->accessibleName(), QStringLiteral("Encoding: UTF-8"));
     QCOMPARE(field("lblModified")->accessibleName(), QStringLiteral("Modified: no"));
 }
 

@@ -18,11 +18,11 @@
 
 namespace {
 
-// What the editor's encoding can hold. An undecided (ASCII) document is
-// saved as Windows-1252 unless it declares otherwise, so it counts as that.
+// What the editor's encoding can hold. An undecided document (ASCII, or
+// new) counts as what it is saved in unless it declares otherwise.
 DocumentCharset charsetOf(const Editor &editor)
 {
-    if (!editor.Encoding.decided || editor.Encoding.encoding == TextEncoding::Windows1252)
+    if (editor.Encoding.encoding == TextEncoding::Windows1252)
         return DocumentCharset::Windows1252;
     return DocumentCharset::Unicode;
 }

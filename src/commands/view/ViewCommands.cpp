@@ -155,7 +155,7 @@ CommandSet viewCommandSet()
          [](Host &, Editor &editor) {
              // A text without line ends gets what Enter inserts.
              const QString name = editor.Text1->lineEnds().name();
-             return name.isEmpty() ? QStringLiteral("CR LF") : name;
+             return name.isEmpty() ? lineEndName(editor.Text1->enterLineEnd()) : name;
          }},
         {"lblModified", 40, "Modified",
          [](Host &host, Editor &editor) {

@@ -80,11 +80,33 @@ QString LineEndCounts::name() const
     return QString();
 }
 
-LineEnd LineEndCounts::enterLineEnd() const
+LineEnd LineEndCounts::enterLineEnd(LineEnd fallback) const
 {
+    if (crlf > 0 && lf == 0 && cr == 0)
+        return LineEnd::CrLf;
     if (lf > 0 && crlf == 0 && cr == 0)
         return LineEnd::Lf;
     if (cr > 0 && crlf == 0 && lf == 0)
         return LineEnd::Cr;
-    return LineEnd::CrLf;
+    return fallback;
+}
+
+QString lineEndName(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::CrLf: return QStringLiteral("CR LF");
+    case LineEnd::Lf: return QStringLiteral("LF");
+    case LineEnd::Cr: return QStringLiteral("CR");
+    }
+    return QString();
+}
+
+QString lineEndText(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::CrLf: return QStringLiteral("\r\n");
+    case LineEnd::Lf: return QStringLiteral("\n");
+    case LineEnd::Cr: return QStringLiteral("\r");
+    }
+    return QString();
 }

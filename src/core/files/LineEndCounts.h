@@ -22,8 +22,8 @@ public:
     // "CR LF", "LF", "CR", "Mixed", or "" for a text without line ends.
     QString name() const;
     // The line end Enter inserts: the one the text uses throughout, else
-    // (no line end yet, or mixed ones) that of a new document, CR LF.
-    LineEnd enterLineEnd() const;
+    // (no line end yet, or mixed ones) `fallback`, that of a new document.
+    LineEnd enterLineEnd(LineEnd fallback = LineEnd::CrLf) const;
 
     qint64 crlf = 0;
     qint64 lf = 0;
@@ -32,3 +32,8 @@ public:
 private:
     void count(char before, QByteArrayView middle, char after, int sign);
 };
+
+// "CR LF", "LF", "CR".
+QString lineEndName(LineEnd lineEnd);
+// The characters: "\r\n", "\n", "\r".
+QString lineEndText(LineEnd lineEnd);

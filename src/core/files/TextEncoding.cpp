@@ -285,7 +285,7 @@ TextEncoding saveEncoding(const DocumentEncoding &current, QStringView text, con
 {
     if (current.decided)
         return current.encoding;
-    return declaredEncoding(text, isXmlDocument(path, text)).value_or(TextEncoding::Windows1252);
+    return declaredEncoding(text, isXmlDocument(path, text)).value_or(current.encoding);
 }
 
 int lineOf(QStringView text, qsizetype index)

@@ -74,7 +74,8 @@ bool isXmlDocument(const QString &path, QStringView text);
 
 // An editor's encoding. Undecided for a new document and for one read as
 // pure ASCII: a save then takes the encoding the text declares, else
-// Windows-1252.
+// `encoding` (Windows-1252 for a file read as ASCII, the New Documents
+// choice for a new document).
 struct DocumentEncoding
 {
     TextEncoding encoding = TextEncoding::Windows1252;

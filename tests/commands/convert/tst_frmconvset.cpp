@@ -459,14 +459,15 @@ void tst_frmConvSet::convertButtonsConvertAndSave()
     QCOMPARE(p.toolbar<QLabel>("frmBytes")->text(), QStringLiteral("Bytes: before 16 | after 9"));
     QVERIFY(p.ui.fileDialogs.isEmpty());
 
-    // The never-saved editor asks for a name, then holds the converted text on disk.
+    // The never-saved editor asks for a name, then holds the converted text
+    // on disk, in a new document's encoding.
     editor->Text1->setText(QStringLiteral("  Gr\u00fc\u00dfe  \r\n  aus K\u00f6ln\r\n"));
     p.ui.fileAnswers << path;
     dialog->Command4->click();
     QCOMPARE(convert.count(), 1);
     QCOMPARE(p.ui.fileDialogs.size(), 1);
     QVERIFY(p.ui.fileDialogs[0].save);
-    QCOMPARE(fileBytes(path), QByteArray("Gr\xfc\xdf" "e\r\naus K\xf6ln"));
+    QCOMPARE(fileBytes(path), QByteArray("Gr\xc3\xbc\xc3\x9f" "e\r\naus K\xc3\xb6ln"));
     QVERIFY(!p.frame.gEditorStates()[slot].Modified);
     QVERIFY(p.ui.messages.isEmpty());
 }

@@ -299,6 +299,9 @@ void tst_FileCommands::unencodableCharactersAskFirst()
     const QString file = path(QStringLiteral("greek.txt"));
     writeFile(file, "original");
     frmNotePad *editor = p.editor();
+    // Saved as Windows-1252 unless it declares otherwise, as a file read as
+    // ASCII is, or a new document under that choice.
+    editor->Encoding = DocumentEncoding{TextEncoding::Windows1252, false};
     editor->Text1->setText(QStringLiteral("line one\r\nalpha \u03b1 and \u03b2, \U0001F600"));
     p.ui.fileAnswers << file;
     p.ui.msgBoxAnswers << answer;

@@ -116,6 +116,12 @@ void tst_TextEncoding::saveEncodingFollowsDeclarationUntilDecided()
     QCOMPARE(saveEncoding({}, utf8Page, QStringLiteral("p.html")), TextEncoding::Utf8);
     QCOMPARE(saveEncoding({}, QStringLiteral("<p>\u00fc</p>"), QStringLiteral("p.html")), TextEncoding::Windows1252);
     QCOMPARE(saveEncoding({}, QStringLiteral("<r>\u00fc</r>"), QStringLiteral("feed.rss")), TextEncoding::Utf8);
+    // A new document's own default gives way to a declaration too.
+    const DocumentEncoding newUtf8{TextEncoding::Utf8, false};
+    QCOMPARE(saveEncoding(newUtf8, QStringLiteral("<p>\u00fc</p>"), QStringLiteral("p.html")), TextEncoding::Utf8);
+    QCOMPARE(saveEncoding(newUtf8, QStringLiteral("<meta charset=\"windows-1252\"><p>\u00fc</p>"),
+                          QStringLiteral("p.html")),
+             TextEncoding::Windows1252);
     // A file read as Windows-1252 keeps it, whatever it declares.
     QCOMPARE(saveEncoding({TextEncoding::Windows1252, true}, utf8Page, QStringLiteral("p.html")),
              TextEncoding::Windows1252);
