@@ -18,10 +18,10 @@ void tst_TextBoxIndentation::enterIndentsAsOneUndoStep_data()
     // "|" marks the caret (or "[...]" a selection) before and after Enter.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("between tags, new document") << "<ul>\r\n  <li>|</li>" << "<ul>\r\n  <li>\r\n      |\r\n  </li>";
-    QTest::newRow("LF document") << "<div>\n\t<p>|\n</div>\n" << "<div>\n\t<p>\n\t    |\n</div>\n";
-    QTest::newRow("replaces the selection") << "  <p>[abc]</p>" << "  <p>\r\n      |\r\n  </p>";
-    QTest::newRow("UTF-16 positions after umlauts") << "  <p>\u00e4\u00f6|" << "  <p>\u00e4\u00f6\r\n      |";
+    QTest::newRow("between tags, new document") << "<ul>\r\n  <li>|</li>" << "<ul>\r\n  <li>\r\n  \t|\r\n  </li>";
+    QTest::newRow("LF document") << "<div>\n\t<p>|\n</div>\n" << "<div>\n\t<p>\n\t\t|\n</div>\n";
+    QTest::newRow("replaces the selection") << "  <p>[abc]</p>" << "  <p>\r\n  \t|\r\n  </p>";
+    QTest::newRow("UTF-16 positions after umlauts") << "  <p>\u00e4\u00f6|" << "  <p>\u00e4\u00f6\r\n  \t|";
 }
 
 void tst_TextBoxIndentation::enterIndentsAsOneUndoStep()
@@ -56,7 +56,7 @@ void tst_TextBoxIndentation::loadedDocumentSetsTheStyle()
     TextBox box;
     QCOMPARE(indentStyle(box), kDefaultIndentStyle);
     box.loadText(QStringLiteral("<ul>\n\t<li>\n</ul>\n"));
-    QCOMPARE(indentStyle(box), (IndentStyle{true, 4}));
+    QCOMPARE(indentStyle(box), (IndentStyle{true, 8}));
     QVERIFY(box.indentationsUseTabs());
     box.loadText(QStringLiteral("a {\n  b: c;\n}\n"));
     QCOMPARE(indentStyle(box), (IndentStyle{false, 2}));

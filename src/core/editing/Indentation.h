@@ -21,9 +21,9 @@ struct IndentStyle
     friend bool operator==(const IndentStyle &, const IndentStyle &) = default;
 };
 
-// A document that indents nothing gets four spaces, the most common style
-// of web pages and stylesheets.
-constexpr IndentStyle kDefaultIndentStyle{false, 4};
+// A document that indents nothing keeps what Tab has always inserted: a tab,
+// shown 8 wide.
+constexpr IndentStyle kDefaultIndentStyle{true, 8};
 
 // Detection reads at most this much of the start of a document: the lines
 // at the start tell as well as all of them, and a minified page is one line

@@ -62,7 +62,7 @@ void tst_IndentationCommands::statusFieldChangesTheActiveDocument()
     // The other document keeps its own.
     QCOMPARE(indentStyle(*untitled->Text1), kDefaultIndentStyle);
     p.frame.activateEditor(untitled);
-    QTRY_COMPARE(field->accessibleName(), QStringLiteral("Indentation: 4 spaces"));
+    QTRY_COMPARE(field->accessibleName(), QStringLiteral("Indentation: tabs, 8 wide"));
 }
 
 void tst_IndentationCommands::indentItemsShowTheKeysTheTextBoxKeeps()
@@ -81,29 +81,29 @@ void tst_IndentationCommands::indentItemsShowTheKeysTheTextBoxKeeps()
     // The menu item indents the caret's line; the key, Scintilla's own, inserts at the caret.
     box->setSelStart(2);
     indent->trigger();
-    QCOMPARE(box->Text(), QStringLiteral("    abc\r\nd"));
+    QCOMPARE(box->Text(), QStringLiteral("\tabc\r\nd"));
     QTest::keyClick(box, Qt::Key_Tab);
-    QCOMPARE(box->Text(), QStringLiteral("    ab  c\r\nd"));
+    QCOMPARE(box->Text(), QStringLiteral("\tab\tc\r\nd"));
     box->undo();
     unindent->trigger();
     QCOMPARE(box->Text(), QStringLiteral("abc\r\nd"));
     box->undo();
-    QCOMPARE(box->Text(), QStringLiteral("    abc\r\nd"));
+    QCOMPARE(box->Text(), QStringLiteral("\tabc\r\nd"));
 
     // Tab elsewhere in the window is not the item's either.
     QLineEdit other(&p.frame);
     other.show();
     other.setFocus();
     QTest::keyClick(&other, Qt::Key_Tab);
-    QCOMPARE(box->Text(), QStringLiteral("    abc\r\nd"));
+    QCOMPARE(box->Text(), QStringLiteral("\tabc\r\nd"));
 
     // Both lines of a selection, as one undo step.
     box->setSelStart(0);
     box->setSelLength(box->textLength());
     indent->trigger();
-    QCOMPARE(box->Text(), QStringLiteral("        abc\r\n    d"));
+    QCOMPARE(box->Text(), QStringLiteral("\t\tabc\r\n\td"));
     box->undo();
-    QCOMPARE(box->Text(), QStringLiteral("    abc\r\nd"));
+    QCOMPARE(box->Text(), QStringLiteral("\tabc\r\nd"));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_IndentationCommands)

@@ -22,7 +22,7 @@ void tst_Indentation::detection_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("tabs");
     QTest::addColumn<int>("width");
-    QTest::newRow("tabs") << QByteArray("<ul>\n\t<li>\n\t\t<a>x</a>\n\t</li>\n</ul>\n") << true << 4;
+    QTest::newRow("tabs") << QByteArray("<ul>\n\t<li>\n\t\t<a>x</a>\n\t</li>\n</ul>\n") << true << 8;
     QTest::newRow("two spaces") << QByteArray("<ul>\n  <li>\n    <a>x</a>\n  </li>\n</ul>\n") << false << 2;
     QTest::newRow("four spaces, CR LF") << QByteArray("a {\r\n    color: red;\r\n}\r\nb {\r\n    margin: 0;\r\n}\r\n")
                                         << false << 4;
@@ -34,17 +34,17 @@ void tst_Indentation::detection_data()
     QTest::newRow("a tie goes to the smaller step") << QByteArray("a\n  b\nc\n    d\ne\n") << false << 2;
     QTest::newRow("blank lines between levels") << QByteArray("<div>\n\n   <p>\n\n</div>\n") << false << 3;
     QTest::newRow("lone CR line ends") << QByteArray("<ul>\r  <li>\r</ul>\r") << false << 2;
-    QTest::newRow("mixed: tabs more often") << QByteArray("<ul>\n\t<li>\n\t<li>\n  <li>\n</ul>\n") << true << 4;
+    QTest::newRow("mixed: tabs more often") << QByteArray("<ul>\n\t<li>\n\t<li>\n  <li>\n</ul>\n") << true << 8;
     QTest::newRow("mixed: spaces more often")
         << QByteArray("<ul>\n  <li>\n    <b>\n  <li>\n\t<li>\n</ul>\n") << false << 2;
     QTest::newRow("block comment's stars are alignment")
-        << QByteArray("/**\n * a\n * b\n * c\n */\nf() {\n\tg();\n}\n") << true << 4;
-    QTest::newRow("nothing indented") << QByteArray("<p>a</p>\n<p>b</p>\n") << false << 4;
-    QTest::newRow("empty") << QByteArray() << false << 4;
+        << QByteArray("/**\n * a\n * b\n * c\n */\nf() {\n\tg();\n}\n") << true << 8;
+    QTest::newRow("nothing indented") << QByteArray("<p>a</p>\n<p>b</p>\n") << true << 8;
+    QTest::newRow("empty") << QByteArray() << true << 8;
     QTest::newRow("one-line minified page")
         << QByteArray("<!DOCTYPE html><html><head><title>x</title></head><body><div><p>a</p></div></body></html>")
-        << false << 4;
-    QTest::newRow("one-space steps only") << QByteArray("a\n b\n  c\n") << false << 4;
+        << true << 8;
+    QTest::newRow("one-space steps only") << QByteArray("a\n b\n  c\n") << false << 8;
 }
 
 void tst_Indentation::detection()
