@@ -116,14 +116,15 @@ void tst_FuzzyMatch::positions()
     QCOMPARE(match->score, *matcher.score(text));
 }
 
+// Enough paths to be scored in slices on several threads.
 void tst_FuzzyMatch::limitKeepsTheBestAndCountsAll()
 {
     QStringList paths;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 30000; ++i)
         paths << QStringLiteral("dir%1/page%1.html").arg(i);
     paths << QStringLiteral("page.html") << QStringLiteral("other.css");
     const Ranking ranking = rankPaths(FuzzyPathList(paths), u"page", {}, 3);
-    QCOMPARE(ranking.matched, 51);
+    QCOMPARE(ranking.matched, 30001);
     QCOMPARE(ranking.paths.size(), 3);
     QCOMPARE(paths[ranking.paths[0].index], QStringLiteral("page.html"));
     QCOMPARE(paths[ranking.paths[1].index], QStringLiteral("dir0/page0.html"));
