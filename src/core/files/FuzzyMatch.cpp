@@ -1,7 +1,10 @@
 #include "core/files/FuzzyMatch.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -310,16 +313,30 @@ Ranking rankPaths(const FuzzyPathList &list, QStringView query, const RankBoosts
         int score;
         int group;
     };
-    std::vector<Candidate> found;
+    // Scored in slices on several threads: one thread scored the first
+    // keys over 100,000 paths (60,000 to 90,000 of them fitting) in about
+    // 20 ms, beyond a key's 16 ms.
     const quint64 needed = characterMask(matcher.foldedQuery());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if ((list.mask(i) & needed) != needed)
-            continue;
-        const std::optional<int> score = matcher.scoreFolded(paths[i], list.folded(i));
-        if (!score)
-            continue;
-        found.push_back({i, *score, groups[i]});
-    }
+    const qsizetype slices = paths.size() < 20000 ? 1 : qBound(1, QThread::idealThreadCount(), 8);
+    std::vector<std::vector<Candidate>> found(slices);
+    const auto scoreSlice = [&](qsizetype slice) {
+        const qsizetype end = paths.size() * (slice + 1) / slices;
+        for (qsizetype i = paths.size() * slice / slices; i < end; ++i) {
+            if ((list.mask(i) & needed) != needed)
+                continue;
+            if (const std::optional<int> score = matcher.scoreFolded(paths[i], list.folded(i)))
+                found[slice].push_back({i, *score, groups[i]});
+        }
+    };
+    std::vector<std::thread> threads;
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        threads.emplace_back(scoreSlice, slice);
+    scoreSlice(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        found[0].insert(found[0].end(), found[slice].begin(), found[slice].end());
+    std::vector<Candidate> &all = found[0];
     const auto before = [&paths](const Candidate &a, const Candidate &b) {
         if (a.group != b.group)
             return a.group < b.group;
@@ -335,14 +352,14 @@ Ranking rankPaths(const FuzzyPathList &list, QStringView query, const RankBoosts
             return exact < 0;
         return a.index < b.index;
     };
-    const qsizetype shown = limit < 0 ? qsizetype(found.size()) : std::min(limit, qsizetype(found.size()));
-    std::partial_sort(found.begin(), found.begin() + shown, found.end(), before);
+    const qsizetype shown = limit < 0 ? qsizetype(all.size()) : std::min(limit, qsizetype(all.size()));
+    std::partial_sort(all.begin(), all.begin() + shown, all.end(), before);
 
     Ranking ranking;
-    ranking.matched = qsizetype(found.size());
+    ranking.matched = qsizetype(all.size());
     ranking.paths.reserve(shown);
     for (qsizetype i = 0; i < shown; ++i)
-        ranking.paths.append({found[i].index, found[i].score});
+        ranking.paths.append({all[i].index, all[i].score});
     return ranking;
 }
 
