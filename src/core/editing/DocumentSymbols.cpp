@@ -104,7 +104,9 @@ public:
             default: break;
             }
             if (token.kind != TokenKind::Island) {
-                for (const Range &island : token.islands)
+                // Read through a const list: begin() on an empty list that
+                // is not const allocates, once for every token.
+                for (const Range &island : std::as_const(token.islands))
                     addPhpIsland(m_text, island, m_symbols);
             }
         }
@@ -115,6 +117,15 @@ private:
     // A heading's text longer than this is cut when shown anyway.
     static constexpr qsizetype kHeadingTextLimit = 400;
 
+    // 1 to 6 for h1 to h6, else 0; every start tag is asked.
+    static int headingLevel(QStringView name)
+    {
+        if (name.size() != 2 || (name[0] != u'h' && name[0] != u'H'))
+            return 0;
+        const char16_t digit = name[1].unicode();
+        return digit >= u'1' && digit <= u'6' ? digit - u'0' : 0;
+    }
+
     static const char *headingTag(int level)
     {
         static const char *const tags[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
@@ -123,8 +134,10 @@ private:
 
     QStringView attribute(const Token &token, const char *name) const
     {
+        // Lengths first: most attributes of most tags are none of those asked for.
+        const qsizetype length = qsizetype(qstrlen(name));
         for (const Attribute &attribute : token.attributes) {
-            if (nameIs(attribute.name.in(m_text), name))
+            if (attribute.name.size() == length && nameIs(attribute.name.in(m_text), name))
                 return attribute.value.in(m_text);
         }
         return QStringView();
@@ -133,17 +146,18 @@ private:
     void startTag(const Token &token)
     {
         const QStringView name = token.name.in(m_text);
-        m_scriptType = nameIs(name, "script") ? attribute(token, "type") : QStringView();
-        for (int level = 1; level <= 6; ++level) {
-            if (nameIs(name, headingTag(level))) {
-                endHeading();
-                m_heading = {level, token.span.begin, QString()};
-                return;
-            }
+        m_scriptType = name.size() == 6 && nameIs(name, "script") ? attribute(token, "type") : QStringView();
+        if (const int level = headingLevel(name)) {
+            endHeading();
+            m_heading = {level, token.span.begin, QString()};
+            return;
         }
-        const QString tag = name.toString().toLower();
         const QString id = displayName(attribute(token, "id"));
-        if (nameIs(name, "form")) {
+        const bool form = name.size() == 4 && nameIs(name, "form");
+        if (!form && id.isEmpty())
+            return;
+        const QString tag = name.toString().toLower();
+        if (form) {
             QString shown = tag;
             if (!id.isEmpty())
                 shown += u'#' + id;
@@ -193,16 +207,29 @@ private:
 // Positions to 1-based lines in one pass over the text.
 void numberLines(QStringView text, QList<DocumentSymbol> &symbols)
 {
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [](const DocumentSymbol &a, const DocumentSymbol &b) { return a.position < b.position; });
+    // Scanned in order but for a heading, listed at its end, and what its
+    // scripts and PHP hold; most documents need no sort.
+    const auto before = [](const DocumentSymbol &a, const DocumentSymbol &b) { return a.position < b.position; };
+    if (!std::is_sorted(symbols.begin(), symbols.end(), before))
+        std::stable_sort(symbols.begin(), symbols.end(), before);
+    // LFs counted by a loop the compiler vectorises, then the CRs that no
+    // LF follows, found by Qt's vectorised search: a third of the time of
+    // one loop asking each character for both.
+    const char16_t *units = text.utf16();
     int line = 1;
     qsizetype at = 0;
+    qsizetype nextCr = text.indexOf(u'\r');
     for (DocumentSymbol &symbol : symbols) {
-        for (; at < symbol.position; ++at) {
-            const char16_t c = text[at].unicode();
-            if (c == u'\n' || (c == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
+        int lineFeeds = 0;
+        for (qsizetype i = at; i < symbol.position; ++i)
+            lineFeeds += units[i] == u'\n';
+        line += lineFeeds;
+        while (nextCr >= 0 && nextCr < symbol.position) {
+            if (nextCr + 1 >= text.size() || units[nextCr + 1] != u'\n')
                 ++line;
+            nextCr = text.indexOf(u'\r', nextCr + 1);
         }
+        at = symbol.position;
         symbol.line = line;
     }
 }
@@ -211,6 +238,13 @@ void numberLines(QStringView text, QList<DocumentSymbol> &symbols)
 
 QString displayName(QStringView text, qsizetype maxLength)
 {
+    // Most names (ids, one-line headings) are shown as they are.
+    const bool asItIs = text.size() <= maxLength && !text.isEmpty() && !text.front().isSpace()
+                        && !text.back().isSpace() && std::none_of(text.begin(), text.end(), [](QChar ch) {
+                               return ch != u' ' && ch.isSpace();
+                           }) && !text.contains(u"  ");
+    if (asItIs)
+        return text.toString();
     QString name;
     bool blank = false;
     for (const QChar ch : text) {

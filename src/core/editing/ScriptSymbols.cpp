@@ -249,17 +249,17 @@ public:
         bool classPending = false;
         for (size_t k = 0; k < tokens.size(); ++k) {
             const CodeToken &token = tokens[k];
-            if (isPunct(k, u"{")) {
+            if (isPunct(k, u'{')) {
                 ++depth;
                 if (classPending) {
                     classes.push_back({depth, pendingClass});
                     classPending = false;
                 }
-            } else if (isPunct(k, u"}")) {
+            } else if (isPunct(k, u'}')) {
                 if (!classes.empty() && classes.back().depth == depth)
                     classes.pop_back();
                 --depth;
-            } else if (isPunct(k, u";")) {
+            } else if (isPunct(k, u';')) {
                 classPending = false;
             } else if (isKeyword(k, "function")) {
                 functionDeclaration(k, depth);
@@ -269,12 +269,12 @@ public:
                 if (word(k + 1) && !isKeyword(k + 1, "extends") && !isKeyword(k + 1, "implements")) {
                     pendingClass = textOf(k + 1).toString();
                     add(SymbolKind::Class, pendingClass, token.begin);
-                } else if (const QString name = k > 0 && isPunct(k - 1, u"=") ? assignedName(k - 1) : QString();
+                } else if (const QString name = k > 0 && isPunct(k - 1, u'=') ? assignedName(k - 1) : QString();
                            !name.isEmpty()) {
                     pendingClass = name;
                     add(SymbolKind::Class, name, token.begin);
                 }
-            } else if (isPunct(k, u"=") || isPunct(k, u":")) {
+            } else if (isPunct(k, u'=') || isPunct(k, u':')) {
                 assignedFunction(k, depth);
             } else if (!php && token.kind == CodeToken::Word && inClassBody(depth) && isMethodAt(k)) {
                 addMember(textOf(k).toString(), token.begin);
@@ -291,14 +291,19 @@ private:
 
     QStringView textOf(size_t k) const { return t.mid(tokens[k].begin, tokens[k].end - tokens[k].begin); }
     bool word(size_t k) const { return k < tokens.size() && tokens[k].kind == CodeToken::Word; }
-    bool isPunct(size_t k, QStringView punct) const
+    // Every token is asked these, so lengths and characters are compared
+    // directly rather than through string views.
+    bool isPunct(size_t k, char16_t punct) const
     {
-        return k < tokens.size() && tokens[k].kind == CodeToken::Punct && textOf(k) == punct;
+        return k < tokens.size() && tokens[k].kind == CodeToken::Punct && tokens[k].end - tokens[k].begin == 1
+               && t[tokens[k].begin] == punct;
     }
     // PHP's keywords are case-insensitive, JavaScript's are not.
     bool isKeyword(size_t k, const char *keyword) const
     {
-        return word(k) && (php ? nameIs(textOf(k), keyword) : textOf(k) == QLatin1String(keyword));
+        if (!word(k) || tokens[k].end - tokens[k].begin != qsizetype(qstrlen(keyword)))
+            return false;
+        return php ? nameIs(textOf(k), keyword) : textOf(k) == QLatin1String(keyword);
     }
     bool isClassKeyword(size_t k) const
     {
@@ -308,7 +313,7 @@ private:
     // obj.class, Foo::class and $x->class name no class.
     bool followsMember(size_t k) const
     {
-        return k > 0 && (isPunct(k - 1, u".") || isPunct(k - 1, u":") || isPunct(k - 1, u">"));
+        return k > 0 && (isPunct(k - 1, u'.') || isPunct(k - 1, u':') || isPunct(k - 1, u'>'));
     }
     bool inClassBody(int depth) const { return !classes.empty() && classes.back().depth == depth; }
 
@@ -328,7 +333,7 @@ private:
         int open = 0;
         // A parameter list longer than this is no parameter list.
         for (size_t j = k; j < tokens.size() && j < k + 4000; ++j) {
-            open += isPunct(j, u"(") ? 1 : isPunct(j, u")") ? -1 : 0;
+            open += isPunct(j, u'(') ? 1 : isPunct(j, u')') ? -1 : 0;
             if (open == 0)
                 return j;
         }
@@ -338,10 +343,10 @@ private:
     // name ( … ) { directly in a class body, after any modifiers.
     bool isMethodAt(size_t k) const
     {
-        if (!isPunct(k + 1, u"("))
+        if (!isPunct(k + 1, u'('))
             return false;
         const size_t close = closingParen(k + 1);
-        return close != 0 && isPunct(close + 1, u"{");
+        return close != 0 && isPunct(close + 1, u'{');
     }
 
     // function NAME (, function* NAME (, function &NAME (.
@@ -350,9 +355,9 @@ private:
         if (claimed.size() && claimed.back() == k)
             return;
         size_t n = k + 1;
-        if (isPunct(n, u"*") || isPunct(n, u"&"))
+        if (isPunct(n, u'*') || isPunct(n, u'&'))
             ++n;
-        if (!word(n) || !isPunct(n + 1, u"("))
+        if (!word(n) || !isPunct(n + 1, u'('))
             return;
         if (php && inClassBody(depth))
             addMember(textOf(n).toString(), tokens[k].begin);
@@ -371,7 +376,7 @@ private:
             return textOf(first).mid(1, textOf(first).size() - 2).toString();
         if (!word(first))
             return QString();
-        while (first >= 2 && isPunct(first - 1, u".") && word(first - 2))
+        while (first >= 2 && isPunct(first - 1, u'.') && word(first - 2))
             first -= 2;
         return t.mid(tokens[first].begin, tokens[k - 1].end - tokens[first].begin).toString();
     }
@@ -391,7 +396,7 @@ private:
             function = true;
         } else if (!php && word(n) && n + 1 < tokens.size() && tokens[n + 1].kind == CodeToken::Arrow) {
             function = true;
-        } else if (!php && isPunct(n, u"(")) {
+        } else if (!php && isPunct(n, u'(')) {
             const size_t close = closingParen(n);
             function = close != 0 && close + 1 < tokens.size() && tokens[close + 1].kind == CodeToken::Arrow;
         }
