@@ -212,9 +212,8 @@ void numberLines(QStringView text, QList<DocumentSymbol> &symbols)
     const auto before = [](const DocumentSymbol &a, const DocumentSymbol &b) { return a.position < b.position; };
     if (!std::is_sorted(symbols.begin(), symbols.end(), before))
         std::stable_sort(symbols.begin(), symbols.end(), before);
-    // LFs counted by a loop the compiler vectorises, then the CRs that no
-    // LF follows, found by Qt's vectorised search: a third of the time of
-    // one loop asking each character for both.
+    // LFs counted by a loop the compiler can vectorise; CRs, rare, are
+    // looked for apart, and count when no LF follows them.
     const char16_t *units = text.utf16();
     int line = 1;
     qsizetype at = 0;

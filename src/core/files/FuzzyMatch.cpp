@@ -82,9 +82,9 @@ thread_local Scratch t_scratch;
 // Whether `query` fits `text` (folded when case is ignored) in order; if so,
 // the earliest and latest place each of its characters can take. Every
 // match of the best fit lies between them, so only that band is scored.
-// This pass also rejects the paths that do not fit. Plain loops: Qt's
-// vectorised indexOf(QChar) took three times as long on paths of 40
-// characters, its set-up outweighing the search.
+// This pass also rejects the paths that do not fit. Plain loops: with Qt's
+// vectorised indexOf(QChar), whose set-up outweighs the search on paths of
+// 40 characters, a key over 100,000 paths took a third longer.
 bool findBand(QStringView query, QStringView text, Scratch &s)
 {
     const qsizetype m = query.size();
