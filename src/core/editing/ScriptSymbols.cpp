@@ -122,8 +122,10 @@ private:
     }
 
     // A template literal with its ${…} parts, which may hold strings,
-    // comments and templates of their own.
-    void skipTemplate()
+    // comments and templates of their own. Templates nested deeper than any
+    // script writes them are stepped over as text, so a hostile script
+    // cannot exhaust the stack.
+    void skipTemplate(int nesting = 0)
     {
         for (++i; i < end; ++i) {
             const char16_t c = t[i].unicode();
@@ -139,8 +141,8 @@ private:
                     const char16_t d = t[i].unicode();
                     if (d == u'"' || d == u'\'') {
                         skipString(d);
-                    } else if (d == u'`') {
-                        skipTemplate();
+                    } else if (d == u'`' && nesting < 64) {
+                        skipTemplate(nesting + 1);
                     } else if (d == u'/' && at(1) == u'*') {
                         const qsizetype close = t.indexOf(u"*/", i + 2);
                         i = close < 0 || close + 2 > end ? end : close + 2;
@@ -244,6 +246,18 @@ public:
 
     void scan()
     {
+        // Every "(" matched with its ")" once, so no pattern rescans a long
+        // run of unclosed parentheses for each of them.
+        closing.assign(tokens.size(), 0);
+        std::vector<size_t> open;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (isPunct(k, u'(')) {
+                open.push_back(k);
+            } else if (isPunct(k, u')') && !open.empty()) {
+                closing[open.back()] = k;
+                open.pop_back();
+            }
+        }
         int depth = 0;
         QString pendingClass; // a class whose body's "{" is still to come
         bool classPending = false;
@@ -328,17 +342,7 @@ private:
     }
 
     // The index of the ")" that closes the "(" at `k`, or 0.
-    size_t closingParen(size_t k) const
-    {
-        int open = 0;
-        // A parameter list longer than this is no parameter list.
-        for (size_t j = k; j < tokens.size() && j < k + 4000; ++j) {
-            open += isPunct(j, u'(') ? 1 : isPunct(j, u')') ? -1 : 0;
-            if (open == 0)
-                return j;
-        }
-        return 0;
-    }
+    size_t closingParen(size_t k) const { return closing[k]; }
 
     // name ( … ) { directly in a class body, after any modifiers.
     bool isMethodAt(size_t k) const
@@ -417,6 +421,7 @@ private:
     QList<DocumentSymbol> &symbols;
     std::vector<OpenClass> classes;
     std::vector<size_t> claimed;
+    std::vector<size_t> closing;
 };
 
 } // namespace

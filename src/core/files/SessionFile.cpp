@@ -210,12 +210,13 @@ SessionReadResult parseSession(QByteArrayView bytes)
     const QJsonValue documents = root.value("documents");
     if (!documents.isUndefined() && !documents.isArray())
         skipped << QStringLiteral("the documents %1 are not a list").arg(quoted(documents));
+    // Only the first entries are looked at, so a list of a million wrong
+    // ones gives no million messages.
     const QJsonArray list = documents.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (session.documents.size() == kMaxSessionDocuments) {
-            skipped << QStringLiteral("%1 documents beyond the first %2").arg(list.size() - i).arg(kMaxSessionDocuments);
-            break;
-        }
+    if (list.size() > kMaxSessionDocuments)
+        skipped << QStringLiteral("%1 documents beyond the first %2").arg(list.size() - kMaxSessionDocuments)
+                       .arg(kMaxSessionDocuments);
+    for (qsizetype i = 0; i < std::min(list.size(), qsizetype(kMaxSessionDocuments)); ++i) {
         QString why;
         if (const auto document = readDocument(list[i], why, skipped)) {
             keptAs << int(session.documents.size());
@@ -250,11 +251,11 @@ SessionReadResult parseSession(QByteArrayView bytes)
     const QJsonValue recent = root.value("recentFolders");
     if (!recent.isUndefined() && !recent.isArray())
         skipped << QStringLiteral("the recent folders %1 are not a list").arg(quoted(recent));
-    for (const QJsonValue &folder : recent.toArray()) {
-        if (session.recentFolders.size() == kMaxRecentFolders) {
-            skipped << QStringLiteral("recent folders beyond the first %1").arg(kMaxRecentFolders);
-            break;
-        }
+    const QJsonArray folders = recent.toArray();
+    if (folders.size() > kMaxRecentFolders)
+        skipped << QStringLiteral("recent folders beyond the first %1").arg(kMaxRecentFolders);
+    for (qsizetype i = 0; i < std::min(folders.size(), qsizetype(kMaxRecentFolders)); ++i) {
+        const QJsonValue folder = folders[i];
         if (isAbsolutePath(folder))
             session.recentFolders << folder.toString();
         else

@@ -148,6 +148,17 @@ void tst_DocumentSymbols::symbols_data()
         << css << "/* .no {} */\na[title=\"{x}\"] { content: '}' }\n.after {}"
         << QStringList{"2 selector a[title=\"{x}\"]", "3 selector .after"};
 
+    // Hostile scripts: templates nested without end, parentheses never
+    // closed. Both are listed in time and without exhausting the stack.
+    QString nested = QStringLiteral("var a = ");
+    for (int i = 0; i < 200000; ++i)
+        nested += QStringLiteral("`${");
+    QTest::newRow("js: templates nested without end") << js << nested + "\nfunction after() {}" << QStringList{};
+    QString unclosed = QStringLiteral("class A {\n");
+    for (int i = 0; i < 100000; ++i)
+        unclosed += QStringLiteral("m(x = (");
+    QTest::newRow("js: parentheses never closed") << js << unclosed << QStringList{"1 class A"};
+
     QTest::newRow("plain text has none") << DocumentLanguage::PlainText << "function a() {}" << QStringList{};
 }
 

@@ -186,6 +186,12 @@ void tst_SessionFile::badEntriesAreLeftOut_data()
     QTest::newRow("too many documents") << withField("documents", manyDocuments) << firstThousand
                                         << "5 documents beyond the first 1000";
 
+    QJsonArray manyWrong;
+    for (int i = 0; i < 200000; ++i)
+        manyWrong.append(42);
+    QTest::newRow("a gigantic list of wrong documents")
+        << withField("documents", manyWrong) << Session() << "199000 documents beyond the first 1000";
+
     Session secondActive = oneDocument();
     secondActive.activeDocument = 0;
     QByteArray skippedThenActive = withField(
@@ -228,6 +234,8 @@ void tst_SessionFile::badEntriesAreLeftOut()
     const SessionReadResult read = parseSession(bytes);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(serializeSession(read.session), serializeSession(expected));
+    // One line for each entry looked at, and one for those that were not.
+    QVERIFY(read.skipped.size() <= kMaxSessionDocuments + 1);
     if (skipped.isEmpty()) {
         QCOMPARE(read.skipped, QStringList());
     } else {
