@@ -38,6 +38,12 @@ void tst_FuzzyMatch::ranking_data()
         << QStringList{"src/read.c", "src/Readme.md"};
     QTest::newRow("an upper-case letter makes case count")
         << QStringList{"src/read.c", "src/Readme.md"} << "Read" << none << none << QStringList{"src/Readme.md"};
+    QTest::newRow("case is ignored beyond ASCII too")
+        << QStringList{"docs/Über.html", "docs/uber.html"} << "über" << none << none
+        << QStringList{"docs/Über.html"};
+    QTest::newRow("an upper-case letter beyond ASCII makes case count")
+        << QStringList{"docs/über.html", "docs/Über.html"} << "Üb" << none << none
+        << QStringList{"docs/Über.html"};
     QTest::newRow("consecutive letters beat gaps")
         << QStringList{"src/rxexaxd.c", "src/thread.c"} << "read" << none << none
         << QStringList{"src/thread.c", "src/rxexaxd.c"};
