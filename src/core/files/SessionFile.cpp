@@ -60,8 +60,9 @@ std::optional<SessionWindow> readWindow(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     const auto x = integerIn(object.value("x"), -kMaxWindowCoordinate, kMaxWindowCoordinate);
     const auto y = integerIn(object.value("y"), -kMaxWindowCoordinate, kMaxWindowCoordinate);
-    const auto width = integerIn(object.value("width"), 0, kMaxWindowCoordinate);
-    const auto height = integerIn(object.value("height"), 0, kMaxWindowCoordinate);
+    // A window of no size is none: its place would not even be written back.
+    const auto width = integerIn(object.value("width"), 1, kMaxWindowCoordinate);
+    const auto height = integerIn(object.value("height"), 1, kMaxWindowCoordinate);
     const QJsonValue maximized = object.value("maximized");
     if (!x || !y || !width || !height || !maximized.isBool())
         return std::nullopt;

@@ -171,6 +171,10 @@ void tst_SessionFile::badEntriesAreLeftOut_data()
         << withDocumentField("window", QJsonObject{{"x", 1e9}, {"y", 0}, {"width", 10}, {"height", 10},
                                                    {"maximized", false}})
         << oneDocument() << "the window's place";
+    QTest::newRow("window of no size")
+        << withDocumentField("window", QJsonObject{{"x", 5}, {"y", 5}, {"width", 0}, {"height", 0},
+                                                   {"maximized", true}})
+        << oneDocument() << "the window's place";
     QTest::newRow("window missing a part")
         << withDocumentField("window", QJsonObject{{"x", 0}, {"y", 0}, {"width", 10}, {"maximized", false}})
         << oneDocument() << "the window's place";
