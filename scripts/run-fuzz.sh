@@ -11,7 +11,7 @@
 #       random fuzzing for SECONDS a harness, for developers; new inputs are
 #       kept in build-fuzz/corpus/NAME and seed the next timed run.
 #
-# NAME: convert settings encoding tokenizer xmldiff (default: all). A failing
+# NAME: convert settings encoding tokenizer xmldiff session (default: all). A failing
 # input is written to build-fuzz/; minimise it (-minimize_crash=1 -runs=N)
 # and commit it to fuzz/regressions/NAME with its fix.
 set -euo pipefail
@@ -23,11 +23,12 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(convert settings encoding tokenizer xmldiff)
+[ ${#names[@]} -gt 0 ] || names=(convert settings encoding tokenizer xmldiff session)
 
 # Runs a harness makes in about 20 s of one core of the 2-core CI machine
 # (CPU time of the fixed-seed runs, measured from the committed inputs).
-declare -A runs=([convert]=40000 [settings]=600000 [encoding]=680000 [tokenizer]=130000 [xmldiff]=80000)
+declare -A runs=([convert]=40000 [settings]=600000 [encoding]=680000 [tokenizer]=130000 [xmldiff]=80000
+                 [session]=330000)
 for name in "${names[@]}"; do
   [ -n "${runs[$name]:-}" ] || { echo "run-fuzz.sh: no harness named $name" >&2; exit 2; }
 done
