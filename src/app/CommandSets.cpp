@@ -1,5 +1,6 @@
 #include "app/CommandSets.h"
 
+#include "commands/abbreviations/AbbreviationCommands.h"
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
 #include "commands/files/FileCommandSet.h"
@@ -8,5 +9,6 @@
 
 QList<CommandSet> quilletCommandSets()
 {
-    return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet()};
+    return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
+            abbreviationCommandSet()};
 }
