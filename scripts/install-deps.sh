@@ -2,6 +2,8 @@
 # Installs the Debian packages Quillet builds, tests and runs with; with
 # "package", only those that building the Debian package needs
 # (scripts/make-package.sh). Quick when everything is present already.
+# Then the npm test peers of tests/peers, at the exact versions its lock file
+# pins, into tests/peers/node_modules (never used by the program).
 #
 # Usage: scripts/install-deps.sh [package]
 set -euo pipefail
@@ -44,9 +46,22 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm for the test peers: Debian's, unless the installed Node.js brings its own
+# (NodeSource's nodejs does, and conflicts with Debian's npm).
+[ -z "${1:-}" ] && ! command -v npm >/dev/null && missing+=(npm)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = "" ]; then
+  peers="$(cd "$(dirname "$0")/.." && pwd)/tests/peers"
+  installed=$(node -p "require('$peers/node_modules/emmet/package.json').version" 2>/dev/null || true)
+  wanted=$(node -p "require('$peers/package.json').dependencies.emmet")
+  if [ "$installed" != "$wanted" ]; then
+    npm ci --prefix "$peers" --no-audit --no-fund --ignore-scripts
+  fi
+fi

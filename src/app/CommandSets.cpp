@@ -1,5 +1,6 @@
 #include "app/CommandSets.h"
 
+#include "commands/abbreviations/AbbreviationCommands.h"
 #include "commands/completion/CompletionCommandSet.h"
 #include "commands/convert/ConvertCommandSet.h"
 #include "commands/editing/EditCommandSet.h"
@@ -16,5 +17,5 @@ QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
-            indentationCommandSet(), newDocumentCommandSet()};
+            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet()};
 }

@@ -1,5 +1,6 @@
 #include "frame/frmNotePad.h"
 
+#include "commands/abbreviations/AbbreviationCommands.h"
 #include "commands/completion/CompletionCommandSet.h"
 #include "commands/files/FileCommands.h"
 #include "commands/files/NewDocumentCommands.h"
@@ -30,6 +31,7 @@ frmNotePad::frmNotePad(Host &host, const QList<CommandSet> &commandSets)
     // The shortcuts work through the frame's menu bar, which holds only the
     // active editor's menus, so each key reaches the active editor alone.
     m_menus = buildMenus(host, commandSets, *this, InEditor);
+    applyAbbreviationOptions(host, *this);
     setCaption(QStringLiteral("Untitled"));
 }
 
