@@ -5,6 +5,7 @@
 #include "core/convert/HtmlTokenizer.h"
 #include "core/convert/Islands.h"
 #include "core/convert/JsComments.h"
+#include "core/convert/VoidElements.h"
 
 #include <optional>
 
@@ -100,12 +101,6 @@ ScriptType scriptType(QStringView text, const Token &tag)
                                  "text/jscript", "text/livescript", "text/x-ecmascript", "text/x-javascript"})
                ? ScriptType::Classic
                : ScriptType::NotJavaScript;
-}
-
-bool isVoidElement(QStringView name)
-{
-    return nameIsOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                              "source", "track", "wbr", "basefont", "bgsound", "frame", "keygen", "param"});
 }
 
 bool isPlainAttributeName(QStringView name)

@@ -75,6 +75,5 @@ bool isSnippetName(QStringView name);
 // Writes HTML as the abbreviation's reference formatter lays it out.
 AbbreviationExpansion writeAbbreviation(const std::vector<Element> &elements, const AbbreviationOptions &options);
 
-bool isVoidElement(QStringView name);
 bool isInlineElementName(QStringView name);
 bool isKnownElementName(QStringView name);

@@ -1,5 +1,7 @@
 #include "core/editing/AbbreviationTree.h"
 
+#include "core/convert/VoidElements.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -19,14 +21,6 @@ constexpr std::array kInlineElements = {
     u"cite",  u"code",  u"del",     u"dfn",    u"em",     u"font",     u"i",      u"iframe", u"img",    u"input",
     u"ins",   u"kbd",   u"label",   u"map",    u"object", u"q",        u"s",      u"samp",   u"select", u"small",
     u"span",  u"strike", u"strong", u"sub",    u"sup",    u"textarea", u"tt",     u"u",      u"var",
-};
-
-// Written without an end tag: the void elements of HTML, and the obsolete
-// ones its parser treats as void.
-constexpr std::array kVoidElements = {
-    u"area", u"base", u"basefont", u"bgsound", u"br",    u"col",    u"embed", u"frame",
-    u"hr",   u"img",  u"input",    u"keygen",  u"link",  u"meta",   u"param", u"source",
-    u"track", u"wbr",
 };
 
 // Written as name="name" when given no value.
@@ -227,11 +221,6 @@ private:
 AbbreviationExpansion writeAbbreviation(const std::vector<Element> &elements, const AbbreviationOptions &options)
 {
     return Writer(options).write(elements);
-}
-
-bool isVoidElement(QStringView name)
-{
-    return contains(kVoidElements, name);
 }
 
 bool isInlineElementName(QStringView name)

@@ -1,5 +1,7 @@
 #include "core/editing/Indentation.h"
 
+#include "core/convert/VoidElements.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -75,16 +77,6 @@ namespace {
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
-}
-
-bool isVoidElement(QStringView name)
-{
-    static const QStringList voids = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("source"), QStringLiteral("track"),
-        QStringLiteral("wbr")};
-    return voids.contains(name, Qt::CaseInsensitive);
 }
 
 // The start tags `line` leaves open: each end tag closes the innermost

@@ -2,6 +2,7 @@
 
 #include "core/convert/HtmlTokenizer.h"
 #include "core/convert/Islands.h"
+#include "core/convert/VoidElements.h"
 
 #include <algorithm>
 #include <optional>
@@ -137,12 +138,6 @@ void placeInStartTag(QStringView text, const Token &tag, MarkupContext &context)
 }
 
 } // namespace
-
-bool isVoidElement(QStringView name)
-{
-    return nameIsOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
-                              "source", "track", "wbr"});
-}
 
 MarkupContext markupContextAt(QStringView window, qsizetype at, bool xml)
 {

@@ -59,6 +59,3 @@ struct MarkupContext
 // names are case-sensitive, nothing is void, no element holds raw text,
 // "<?" starts a processing instruction.
 MarkupContext markupContextAt(QStringView text, qsizetype at, bool xml);
-
-// HTML's void elements (br, img, input, …), which have no end tag; any case.
-bool isVoidElement(QStringView name);

@@ -1,5 +1,7 @@
 #include "core/editing/TagMatch.h"
 
+#include "core/convert/VoidElements.h"
+
 #include <QStringList>
 
 namespace {
@@ -52,16 +54,6 @@ std::optional<Tag> tagAt(QStringView text, qsizetype start)
         }
     }
     return std::nullopt;
-}
-
-bool isVoidElement(QStringView name)
-{
-    static const QStringList voids = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("source"), QStringLiteral("track"),
-        QStringLiteral("wbr")};
-    return voids.contains(name, Qt::CaseInsensitive);
 }
 
 // The next tag from `from` on, comments skipped.

@@ -1,6 +1,7 @@
 #include "core/editing/TagTyping.h"
 
 #include "core/convert/HtmlTokenizer.h"
+#include "core/convert/VoidElements.h"
 #include "core/editing/MarkupContext.h"
 #include "core/editing/TagMatch.h"
 
