@@ -1,4 +1,5 @@
 #include "core/editing/AbbreviationTree.h"
+#include "core/editing/MarkupContext.h"
 
 #include <QRegularExpression>
 
@@ -7,8 +8,7 @@
 
 // Finding the abbreviation before the caret looks at a bounded window of the
 // text before it, never the whole document: the caret's line back to 4 KB,
-// and the same 4 KB for the markup context. A comment, PHP block or script
-// opened further back than that is not seen.
+// and kMarkupReach for whether it stands in markup text.
 
 namespace {
 
@@ -56,14 +56,6 @@ qsizetype openingBracket(QStringView text, qsizetype lineStart, qsizetype close)
     return -1;
 }
 
-// The last `open` in text[0, end) not followed by `close` before `end`.
-bool openedBefore(QStringView text, qsizetype end, QStringView open, QStringView close)
-{
-    const QStringView head = text.first(end);
-    const qsizetype opened = head.lastIndexOf(open, -1, Qt::CaseInsensitive);
-    return opened >= 0 && head.indexOf(close, opened + open.size(), Qt::CaseInsensitive) < 0;
-}
-
 // The end (one past ">") of the last tag starting before `end`, or 0 when
 // there is none; -1 when that tag is still open at `end`.
 qsizetype lastTagEnd(QStringView text, qsizetype end)
@@ -91,13 +83,6 @@ qsizetype lastTagEnd(QStringView text, qsizetype end)
         }
     }
     return -1;
-}
-
-bool inMarkupText(QStringView text, qsizetype at)
-{
-    return !openedBefore(text, at, u"<!--", u"-->") && !openedBefore(text, at, u"<?", u"?>")
-           && !openedBefore(text, at, u"<%", u"%>") && !openedBefore(text, at, u"<script", u"</script")
-           && !openedBefore(text, at, u"<style", u"</style");
 }
 
 bool isKnownName(const QString &raw)
@@ -162,7 +147,9 @@ qsizetype abbreviationStart(QStringView beforeCaret, bool knownNamesOnly)
     if (tagEnd < 0)
         return -1;
     start = std::max(start, tagEnd);
-    if (start >= end || !inMarkupText(text, start))
+    const qsizetype reach = std::max<qsizetype>(0, beforeCaret.size() - kMarkupReach);
+    if (start >= end
+        || markupContextAt(beforeCaret.sliced(reach), offset + start - reach, false).kind != MarkupContext::Text)
         return -1;
 
     if (knownNamesOnly) {
