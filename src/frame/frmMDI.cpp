@@ -181,6 +181,14 @@ void frmMDI::editorCaretMoved(Editor &)
     scheduleStatusUpdate();
 }
 
+void frmMDI::setSiteFolder(const QString &folder)
+{
+    if (folder == m_siteFolder)
+        return;
+    m_siteFolder = folder;
+    emit siteFolderChanged(folder);
+}
+
 QString frmMDI::temporaryFolder()
 {
     if (!m_temporaryFolder)

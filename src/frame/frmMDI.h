@@ -62,11 +62,16 @@ public:
     void editorTextChanged(Editor &editor) override;
     void editorCaretMoved(Editor &editor) override;
     QString temporaryFolder() override;
+    QString siteFolder() const override { return m_siteFolder; }
+    void setSiteFolder(const QString &folder) override;
     void editorUnloaded(Editor &editor) override;
     void editorFileBound(Editor &editor) override;
 
     // Set when closing the last editor hid the Cut, Copy and Paste images.
     bool gEditButtonsHidden() const { return m_editButtonsHidden; }
+
+signals:
+    void siteFolderChanged(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,6 +114,7 @@ private:
     QList<QPair<StatusField, QLabel *>> m_statusFields;
     bool m_statusPending = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    QString m_siteFolder;
     RecoveryKeeper *m_recovery = nullptr;
     OutsideChanges *m_outsideChanges = nullptr;
     QList<QMenu *> m_menus; // the frame's own, shown while no editor is open

@@ -74,6 +74,12 @@ public:
     // A folder for the program's own temporary files, removed when it ends.
     virtual QString temporaryFolder() = 0;
 
+    // --- The site -----------------------------------------------------------
+    // The folder open as the site, which the folder panel shows and Quick
+    // Open searches; empty while none is open.
+    virtual QString siteFolder() const = 0;
+    virtual void setSiteFolder(const QString &folder) = 0;
+
     // --- Events of the editor windows -----------------------------------------
     virtual void editorTextChanged(Editor &editor) = 0;
     virtual void editorCaretMoved(Editor &editor) = 0;
