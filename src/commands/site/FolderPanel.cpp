@@ -3,6 +3,7 @@
 #include "commands/files/FileCommands.h"
 #include "commands/files/SettingsNotice.h"
 #include "core/files/CaptionRule.h"
+#include "core/files/DocumentLanguage.h"
 #include "core/files/SettingsStore.h"
 #include "core/files/SiteFolder.h"
 #include "host/Editor.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeDatabase>
+#include <QPainter>
 #include <QPalette>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -27,6 +30,51 @@ const QString kPanelSection = QStringLiteral("Folder Panel");
 const QString kShowHiddenKey = QStringLiteral("ShowHidden");
 
 } // namespace
+
+SiteIconProvider::SiteIconProvider()
+{
+    struct Look
+    {
+        DocumentLanguage language;
+        QChar letter;
+        QColor colour;
+    };
+    const Look looks[] = {
+        {DocumentLanguage::Html, u'H', QColor(0xe4, 0x4d, 0x26)},
+        {DocumentLanguage::Xml, u'X', QColor(0x2e, 0x7d, 0x32)},
+        {DocumentLanguage::Css, u'C', QColor(0x15, 0x72, 0xb6)},
+        {DocumentLanguage::JavaScript, u'J', QColor(0xb5, 0x8f, 0x00)},
+        {DocumentLanguage::PlainText, u'T', QColor(0x75, 0x75, 0x75)},
+    };
+    for (const Look &look : looks) {
+        QPixmap picture(32, 32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.colour);
+        painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QString(look.letter));
+        painter.end();
+        m_badges.insert(int(look.language), QIcon(picture));
+    }
+}
+
+QIcon SiteIconProvider::icon(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::icon(info);
+    static const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    if (const QIcon themed = QIcon::fromTheme(type.iconName()); !themed.isNull())
+        return themed;
+    return m_badges.value(int(languageFor(info.fileName(), QStringView())));
+}
 
 SiteFileModel::SiteFileModel(QObject *parent)
     : QFileSystemModel(parent)

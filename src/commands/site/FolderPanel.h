@@ -3,12 +3,28 @@
 #include <QDockWidget>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QHash>
 
 class Host;
 class QAction;
 class QCheckBox;
 class QLineEdit;
 class QTreeView;
+
+// A file's icon: the desktop theme's for its type, else a badge for the
+// language the editor colours it as (a bare display has no icon theme).
+class SiteIconProvider : public QFileIconProvider
+{
+public:
+    SiteIconProvider();
+    // Called on the model's reading thread: it only reads what the
+    // constructor drew on the window's thread.
+    QIcon icon(const QFileInfo &info) const override;
+    using QFileIconProvider::icon;
+
+private:
+    QHash<int, QIcon> m_badges; // by DocumentLanguage
+};
 
 // The site's files as the disk has them: a folder that cannot be listed
 // shows greyed, saying so in its tool tip.
@@ -19,7 +35,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    QFileIconProvider m_icons;
+    SiteIconProvider m_icons;
 };
 
 // The "Folder" dock: the tree of the site folder, a name filter, and the

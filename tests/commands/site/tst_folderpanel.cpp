@@ -112,6 +112,12 @@ void tst_FolderPanel::opensFolderFromMenuDropAndRecentList()
     QCOMPARE(p.frame.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
     QCOMPARE(dock->model()->filePath(dock->tree()->rootIndex()), site);
     QTRY_COMPARE(shown(*dock, site), (QStringList{"css", "index.html", "js"}));
+    // Each type of file has an icon of its own.
+    const auto iconOf = [dock](const QString &path) {
+        return dock->model()->data(dock->model()->index(path), Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    QTRY_VERIFY(iconOf(site + QStringLiteral("/index.html")) != iconOf(site + QStringLiteral("/js/app.js")));
+    QVERIFY(iconOf(site + QStringLiteral("/index.html")) != iconOf(site + QStringLiteral("/css")));
 
     // A folder dropped on the frame becomes the site; the panel follows.
     QMimeData data;
