@@ -183,13 +183,8 @@ void FolderPanel::applyFilters()
 
 void FolderPanel::setFilter(const QString &pattern)
 {
-    const QString trimmed = pattern.trimmed();
-    if (trimmed.isEmpty())
-        m_model->setNameFilters({});
-    else if (trimmed.contains(u'*') || trimmed.contains(u'?') || trimmed.contains(u'['))
-        m_model->setNameFilters({trimmed});
-    else
-        m_model->setNameFilters({u'*' + trimmed + u'*'});
+    const QString wildcard = filterPattern(pattern);
+    m_model->setNameFilters(wildcard.isEmpty() ? QStringList() : QStringList{wildcard});
     if (m_filter->text() != pattern)
         m_filter->setText(pattern);
 }

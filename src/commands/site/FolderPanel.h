@@ -51,7 +51,7 @@ public:
     SiteFileModel *model() const { return m_model; }
     // The file or folder the commands act on: the current item, or "".
     QString currentPath() const;
-    // Shows `pattern` only among files ("*text*" when it holds no wildcard).
+    // Shows only the files that match `pattern` (see filterPattern); folders stay.
     void setFilter(const QString &pattern);
     void setShowHidden(bool show);
 

@@ -38,6 +38,20 @@ QString movedPath(const QString &path, const QString &from, const QString &to)
     return QString();
 }
 
+QString filterPattern(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.contains(u'*') || text.contains(u'?') || text.contains(u'['))
+        return text;
+    QString pattern = QStringLiteral("*");
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        pattern += lower == upper ? QString(c) : QStringLiteral("[%1%2]").arg(lower, upper);
+    }
+    return pattern + u'*';
+}
+
 QStringList pushRecentFolder(QStringList folders, const QString &folder)
 {
     folders.removeAll(folder);

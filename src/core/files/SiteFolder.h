@@ -15,6 +15,11 @@ QString entryNameRefusal(const QString &name);
 // under it moves along; any other path gives "".
 QString movedPath(const QString &path, const QString &from, const QString &to);
 
+// The name pattern of the panel's filter box: typed text matches anywhere
+// in a name, in either case ("css" becomes "*[cC][sS][sS]*"); text holding a
+// wildcard (* ? [) is a pattern already and stays as typed.
+QString filterPattern(const QString &typed);
+
 // The recent folders, newest first: at most kRecentFolderCount, each once.
 constexpr int kRecentFolderCount = 5;
 inline const QString kRecentFoldersSection = QStringLiteral("Recent Folders");

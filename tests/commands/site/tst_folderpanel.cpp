@@ -344,7 +344,7 @@ void tst_FolderPanel::filterAndHiddenFiles()
         FolderPanel &dock = *panel(p);
         QTRY_COMPARE(shown(dock, site), (QStringList{"css", "index.html", "js"}));
         auto *filter = dock.findChild<QLineEdit *>(QStringLiteral("txtFolderFilter"));
-        QTest::keyClicks(filter, QStringLiteral("ind"));
+        QTest::keyClicks(filter, QStringLiteral("iNd"));
         // Folders stay, so matches inside them can be reached.
         QTRY_COMPARE(shown(dock, site), (QStringList{"css", "index.html", "js"}));
         QTRY_COMPARE(shown(dock, site + QStringLiteral("/css")), QStringList{"index.css"});

@@ -14,7 +14,28 @@ private slots:
     void moved_data();
     void moved();
     void recentFolders();
+    void filter_data();
+    void filter();
 };
+
+void tst_SiteFolder::filter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("nothing") << "  " << "";
+    QTest::newRow("letters, either case") << "Ab" << "*[aA][bB]*";
+    QTest::newRow("digits and dots as typed") << "a.1" << "*[aA].1*";
+    QTest::newRow("trimmed") << " x " << "*[xX]*";
+    QTest::newRow("a wildcard already") << "*.CSS" << "*.CSS";
+    QTest::newRow("a question mark") << "a?.js" << "a?.js";
+}
+
+void tst_SiteFolder::filter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pattern);
+    QCOMPARE(filterPattern(typed), pattern);
+}
 
 void tst_SiteFolder::nameRefusal_data()
 {
