@@ -1,6 +1,7 @@
 #include "app/CommandSets.h"
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
+#include "commands/site/SiteCommands.h"
 #include "core/convert/ConvertCommandLine.h"
 #include "core/editing/ReplaceCommandLine.h"
 #include "core/files/CommandLineOptions.h"
@@ -18,9 +19,10 @@ namespace {
 
 const char kUsage[] =
     "Usage:\n"
-    "  quillet [FILE...]\n"
+    "  quillet [FILE|DIR...]\n"
     "      Starts the editor; each FILE opens in an editor window of its own\n"
-    "      and is remembered in the recent-file list.\n"
+    "      and is remembered in the recent-file list. A DIR opens as the site\n"
+    "      in the folder panel (the last one named, when there are several).\n"
     "\n"
     "  quillet convert [--settings FILE] [--set KEY=VALUE]... [--encoding E] [--in-place [--backup EXT]]\n"
     "                  [FILE|-]...\n"
@@ -164,6 +166,8 @@ int main(int argc, char **argv)
     for (const LocalFileName &name : std::as_const(files)) {
         if (!name.error.isEmpty())
             ui().MsgBox(name.error, MsgBoxStyle::Exclamation);
+        else if (QFileInfo(name.path).isDir())
+            OpenSiteFolder(frame, name.path);
         else if (LoadFileIntoNewEditor(frame, name.path))
             RememberRecentFile(frame, name.path);
     }

@@ -2,6 +2,7 @@
 
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
+#include "commands/site/SiteCommands.h"
 #include "core/files/DocumentLanguage.h"
 #include "frame/frmNotePad.h"
 #include "frame/ImageButton.h"
@@ -63,6 +64,7 @@ frmMDI::frmMDI(QList<CommandSet> commandSets)
 
     m_recovery = new RecoveryKeeper(this);
     m_outsideChanges = new OutsideChanges(*this, this);
+    acceptFolderDrops(*this);
     m_menus = buildMenus(*this, m_commandSets, *this, InFrame);
     updateMenuBar();
     createStatusBar();

@@ -423,6 +423,7 @@ void tst_Frame::editorMenuItems_data()
     };
     row("mnuFile", "mnuFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
     row("mnuFile", "mnuFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    row("mnuFile", "mnuFileOpenFolder", "Open Fol&der...", QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_O));
     row("mnuFile", "mnuFileClose", "&Close", QKeySequence(Qt::CTRL | Qt::Key_W));
     row("mnuFile", "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     row("mnuFile", "mnuFileSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -487,7 +488,7 @@ void tst_Frame::frameMenuItems()
     QStringList captions;
     for (QAction *action : menuOf(p.frame, "mnuFile")->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(captions, (QStringList{"&New", "&Open", "E&xit", "-", "-", "RecentFile1", "RecentFile2",
+    QCOMPARE(captions, (QStringList{"&New", "&Open", "Open Fol&der...", "Recent Fo&lders", "E&xit", "-", "-", "RecentFile1", "RecentFile2",
                                     "RecentFile3", "RecentFile4", "RecentFile5"}));
     QCOMPARE(menuItem(p.frame, "mnuOptionsToolbar")->text(), QStringLiteral("&Toolbar"));
     QCOMPARE(menuItem(p.frame, "mnuHelpAbout")->text(), QStringLiteral("&About"));

@@ -2,6 +2,7 @@
 
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
+#include "commands/site/SiteCommands.h"
 #include "core/files/CaptionRule.h"
 #include "host/CommandHelpers.h"
 #include "host/Editor.h"
@@ -64,6 +65,11 @@ CommandSet fileCommandSet()
         {.menu = "mnuFile", .objectName = "mnuFileOpen", .caption = "&Open...",
          .run = [](Host &host, QAction &) { OpenFileWithDialog(host, QString()); },
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileOpenFolder", .caption = "Open Fol&der...",
+         .run = [](Host &host, QAction &) { OpenFolderWithDialog(host); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_O)},
+        {.menu = "mnuFile", .objectName = "mnuFileRecentFolders", .caption = "Recent Fo&lders",
+         .fillSubmenu = fillRecentFoldersMenu},
         {.menu = "mnuFile", .objectName = "mnuFileClose", .caption = "&Close",
          .run =
              [](Host &host, QAction &item) {

@@ -107,6 +107,11 @@ void OpenFileWithDialog(Host &host, const QString &filter)
         return;
     const QString path = dialog.FileName;
     rememberDialogFolder(path);
+    OpenChosenFile(host, path);
+}
+
+void OpenChosenFile(Host &host, const QString &path)
+{
     if (const QString refusal = dialogOpenRefusal(path); !refusal.isEmpty()) {
         ui().MsgBox(refusal);
         return;

@@ -19,6 +19,9 @@ inline const QString kWebFilter = QStringLiteral(
 // 65,000 bytes) in a new editor. Afterwards CMDialog1.FileName holds the
 // chosen path, or the empty text after a cancel.
 void OpenFileWithDialog(Host &host, const QString &filter);
+// Opens a file chosen by name as the open dialog's choice is opened: the
+// size limit, the recent files and the edit images apply.
+void OpenChosenFile(Host &host, const QString &path);
 
 // Reads the whole file into a new editor captioned with the path in upper
 // case, in the encoding its bytes show. Failures are told to the user;
