@@ -58,6 +58,8 @@ public:
     bool isToolbarVisible() const override;
     void setToolbarVisible(bool visible) override;
     void Arrange(int mode) override;
+    bool isTabbedView() const override;
+    void setTabbedView(bool tabbed) override;
     void showDock(QDockWidget &dock) override;
     void editorTextChanged(Editor &editor) override;
     void editorCaretMoved(Editor &editor) override;
@@ -95,6 +97,8 @@ private:
     // An editor came to the front: its menus show, and a change another
     // program made to its file is asked about.
     void editorActivated();
+    // A tab shows the file's name and its path as tool tip; a window the caption.
+    void showTabCaption(frmNotePad &editor);
 
     // Every editor handed out is one of this frame's windows.
     static frmNotePad &windowOf(Editor &editor) { return static_cast<frmNotePad &>(editor); }

@@ -69,6 +69,9 @@ public:
     virtual void setToolbarVisible(bool visible) = 0;
     // ArrangeMode: cascade, tile, or line up the icons of minimised editors.
     virtual void Arrange(int mode) = 0;
+    // Tabs in place of overlapping windows; arranging is for windows only.
+    virtual bool isTabbedView() const = 0;
+    virtual void setTabbedView(bool tabbed) = 0;
     // Docks `dock` below the editors (the first time) and shows it.
     virtual void showDock(QDockWidget &dock) = 0;
     // A folder for the program's own temporary files, removed when it ends.
