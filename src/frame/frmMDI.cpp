@@ -207,6 +207,7 @@ void frmMDI::load()
     m_editorStates = EditorTable();
     m_editors.clear();
     gEditors(1)->Tag = QStringLiteral("1");
+    m_usage.activated(1);
     m_editorStates[1].Modified = false;
     RefreshRecentFileMenus(*this);
     applyWindowOptions(*this);
@@ -335,6 +336,8 @@ void frmMDI::activateEditor(Editor *editor)
         window->show();
         m_area->setActiveSubWindow(window);
     }
+    // A new editor's window was active before its slot was known.
+    m_usage.activated(editor->slot());
     editor->Text1->setFocus();
     updateMenuBar();
 }
@@ -474,6 +477,7 @@ void frmMDI::editorUnloaded(Editor &editor)
 {
     const int slot = editor.slot();
     m_editorStates[slot].Closed = true;
+    m_usage.closed(slot);
     m_recovery->forget(windowOf(editor));
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
@@ -497,8 +501,11 @@ void frmMDI::editorActivated()
 {
     updateMenuBar();
     scheduleStatusUpdate();
-    if (frmNotePad *editor = ActiveForm())
+    if (frmNotePad *editor = ActiveForm()) {
+        if (editor->slot() > 0)
+            m_usage.activated(editor->slot());
         m_outsideChanges->check(*editor);
+    }
 }
 
 void frmMDI::changeEvent(QEvent *event)

@@ -46,6 +46,7 @@ public:
     void activateEditor(Editor *editor) override;
     frmNotePad *existingEditor(int slot) const override;
     QList<Editor *> openEditors() const override;
+    UsageOrder &usageOrder() override { return m_usage; }
     EditorTable &gEditorStates() override { return m_editorStates; }
     bool isModified(const Editor &editor) const override;
     void setModified(Editor &editor, bool modified) override;
@@ -105,6 +106,7 @@ private:
 
     const QList<CommandSet> m_commandSets;
     EditorTable m_editorStates;
+    UsageOrder m_usage;
     QList<QPointer<frmNotePad>> m_editors; // index slot - 1
     bool m_editButtonsHidden = false;
     FindState m_find;
