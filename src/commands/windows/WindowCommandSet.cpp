@@ -90,7 +90,7 @@ CommandSet windowCommandSet()
     CommandSet set;
     // Below the arrangement items, above the window list made when the menu shows.
     set.items = {
-        {.menu = "mnuWindow", .objectName = "mnuWindowCloseAll", .caption = "C&lose All",
+        {.menu = "mnuWindow", .objectName = "mnuWindowCloseAll", .caption = "Cl&ose All",
          .run = [](Host &host, QAction &) { CloseAllCommand(host); }, .windows = InEditor},
         // The item has flipped its own check mark when it was chosen.
         {.menu = "mnuWindow", .objectName = "mnuWindowTabbedView", .caption = "Ta&bbed View",
