@@ -281,7 +281,8 @@ frmNotePad *frmMDI::gEditors(int slot)
         window->move((count % room) * step, (count % room) * step);
         window->show();
         m_area->setActiveSubWindow(window);
-        connect(element, &QWidget::windowTitleChanged, this, [this, editor = element.data()] { showTabCaption(*editor); });
+        connect(element, &QWidget::windowTitleChanged, this,
+                [this, editor = element.data()] { showTabCaption(*editor); });
     }
     return element;
 }
