@@ -11,11 +11,12 @@
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
+#include "commands/windows/WindowCommandSet.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
 
 QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
-            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet()};
+            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet()};
 }

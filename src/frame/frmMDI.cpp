@@ -3,6 +3,8 @@
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
 #include "commands/site/SiteCommands.h"
+#include "commands/windows/WindowCommandSet.h"
+#include "core/files/CaptionRule.h"
 #include "core/files/DocumentLanguage.h"
 #include "frame/frmNotePad.h"
 #include "frame/ImageButton.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -206,8 +209,10 @@ void frmMDI::load()
     m_editorStates = EditorTable();
     m_editors.clear();
     gEditors(1)->Tag = QStringLiteral("1");
+    m_usage.activated(1);
     m_editorStates[1].Modified = false;
     RefreshRecentFileMenus(*this);
+    applyWindowOptions(*this);
     m_find.gSearchDirection = 1;
     recoverAbandoned();
 }
@@ -278,6 +283,8 @@ frmNotePad *frmMDI::gEditors(int slot)
         window->move((count % room) * step, (count % room) * step);
         window->show();
         m_area->setActiveSubWindow(window);
+        connect(element, &QWidget::windowTitleChanged, this,
+                [this, editor = element.data()] { showTabCaption(*editor); });
     }
     return element;
 }
@@ -332,6 +339,8 @@ void frmMDI::activateEditor(Editor *editor)
         window->show();
         m_area->setActiveSubWindow(window);
     }
+    // A new editor's window was active before its slot was known.
+    m_usage.activated(editor->slot());
     editor->Text1->setFocus();
     updateMenuBar();
 }
@@ -353,8 +362,42 @@ void frmMDI::setModified(Editor &editor, bool modified)
     scheduleStatusUpdate();
 }
 
+bool frmMDI::isTabbedView() const
+{
+    return m_area->viewMode() == QMdiArea::TabbedView;
+}
+
+void frmMDI::setTabbedView(bool tabbed)
+{
+    m_area->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    m_area->setTabsClosable(true);
+    m_area->setTabsMovable(true);
+    for (Editor *editor : openEditors())
+        showTabCaption(windowOf(*editor));
+}
+
+void frmMDI::showTabCaption(frmNotePad &editor)
+{
+    QMdiSubWindow *window = editor.subWindow();
+    if (!window)
+        return;
+    // The sub-window's title is the tab's text; once set apart from the
+    // editor's own it no longer follows it, so the window mode sets it back.
+    if (!isTabbedView()) {
+        window->setWindowTitle(editor.Caption());
+        return;
+    }
+    window->setWindowTitle(tabCaption(editor.Caption(), editor.FilePath));
+    // The tabs stand in the order of the sub-windows' list, moves included.
+    const qsizetype index = m_area->subWindowList(QMdiArea::CreationOrder).indexOf(window);
+    if (auto *tabs = m_area->findChild<QTabBar *>(); tabs && index >= 0)
+        tabs->setTabToolTip(int(index), tabToolTip(editor.Caption(), editor.FilePath));
+}
+
 void frmMDI::Arrange(int mode)
 {
+    if (isTabbedView())
+        return;
     switch (mode) {
     case ArrangeMode::Cascade:
         m_area->cascadeSubWindows();
@@ -437,6 +480,7 @@ void frmMDI::editorUnloaded(Editor &editor)
 {
     const int slot = editor.slot();
     m_editorStates[slot].Closed = true;
+    m_usage.closed(slot);
     m_recovery->forget(windowOf(editor));
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
@@ -460,8 +504,11 @@ void frmMDI::editorActivated()
 {
     updateMenuBar();
     scheduleStatusUpdate();
-    if (frmNotePad *editor = ActiveForm())
+    if (frmNotePad *editor = ActiveForm()) {
+        if (editor->slot() > 0)
+            m_usage.activated(editor->slot());
         m_outsideChanges->check(*editor);
+    }
 }
 
 void frmMDI::changeEvent(QEvent *event)
@@ -474,8 +521,10 @@ void frmMDI::changeEvent(QEvent *event)
     }
 }
 
-void frmMDI::editorFileBound(Editor &)
+void frmMDI::editorFileBound(Editor &editor)
 {
+    // The caption changed before the path it was made from.
+    showTabCaption(windowOf(editor));
     m_outsideChanges->watch(openEditors());
 }
 

@@ -46,6 +46,7 @@ public:
     void activateEditor(Editor *editor) override;
     frmNotePad *existingEditor(int slot) const override;
     QList<Editor *> openEditors() const override;
+    UsageOrder &usageOrder() override { return m_usage; }
     EditorTable &gEditorStates() override { return m_editorStates; }
     bool isModified(const Editor &editor) const override;
     void setModified(Editor &editor, bool modified) override;
@@ -58,6 +59,8 @@ public:
     bool isToolbarVisible() const override;
     void setToolbarVisible(bool visible) override;
     void Arrange(int mode) override;
+    bool isTabbedView() const override;
+    void setTabbedView(bool tabbed) override;
     void showDock(QDockWidget &dock) override;
     void editorTextChanged(Editor &editor) override;
     void editorCaretMoved(Editor &editor) override;
@@ -95,12 +98,15 @@ private:
     // An editor came to the front: its menus show, and a change another
     // program made to its file is asked about.
     void editorActivated();
+    // A tab shows the file's name and its path as tool tip; a window the caption.
+    void showTabCaption(frmNotePad &editor);
 
     // Every editor handed out is one of this frame's windows.
     static frmNotePad &windowOf(Editor &editor) { return static_cast<frmNotePad &>(editor); }
 
     const QList<CommandSet> m_commandSets;
     EditorTable m_editorStates;
+    UsageOrder m_usage;
     QList<QPointer<frmNotePad>> m_editors; // index slot - 1
     bool m_editButtonsHidden = false;
     FindState m_find;

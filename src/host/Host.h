@@ -2,6 +2,7 @@
 
 #include "core/convert/ConversionOptions.h"
 #include "core/editing/FindState.h"
+#include "core/files/UsageOrder.h"
 #include "host/EditorTable.h"
 #include "ui/UiServices.h"
 
@@ -41,6 +42,8 @@ public:
     virtual Editor *existingEditor(int slot) const = 0;
     // Every open editor, in the order the window list shows them.
     virtual QList<Editor *> openEditors() const = 0;
+    // The open editors' slots, most recently used first, for Ctrl+Tab.
+    virtual UsageOrder &usageOrder() = 0;
 
     // The editor table's flags. An editor is modified from its first change
     // after it was opened, loaded or saved.
@@ -69,6 +72,9 @@ public:
     virtual void setToolbarVisible(bool visible) = 0;
     // ArrangeMode: cascade, tile, or line up the icons of minimised editors.
     virtual void Arrange(int mode) = 0;
+    // Tabs in place of overlapping windows; arranging is for windows only.
+    virtual bool isTabbedView() const = 0;
+    virtual void setTabbedView(bool tabbed) = 0;
     // Docks `dock` below the editors (the first time) and shows it.
     virtual void showDock(QDockWidget &dock) = 0;
     // A folder for the program's own temporary files, removed when it ends.

@@ -1,6 +1,7 @@
 #include "commands/files/FileCommandSet.h"
 
 #include "commands/files/FileCommands.h"
+#include "commands/files/ManyDocuments.h"
 #include "commands/files/RecentFileMenus.h"
 #include "commands/site/SiteCommands.h"
 #include "core/files/CaptionRule.h"
@@ -81,6 +82,8 @@ CommandSet fileCommandSet()
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_S), .windows = InEditor},
         {.menu = "mnuFile", .objectName = "mnuFileSaveAs", .caption = "Save &As...", .run = onEditor(SaveAsCommand),
          .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), .windows = InEditor},
+        {.menu = "mnuFile", .objectName = "mnuFileSaveAll", .caption = "Save A&ll",
+         .run = [](Host &host, QAction &) { SaveAllCommand(host); }, .windows = InEditor},
         {.menu = "mnuFile", .objectName = "mnuFileBrowser", .caption = "View in &Browser",
          .run = onEditor(ViewInBrowser), .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
          .windows = InEditor},

@@ -38,12 +38,16 @@ void fillFontMenu(Host &host, QMenu &menu)
 // Marks the items of the window list, which is made anew each time.
 const char kWindowListItem[] = "windowListItem";
 
-// The open editors below the arrangement items, the active one checked.
+// The open editors below the arrangement items, the active one checked;
+// arranging is for overlapping windows, not tabs.
 void fillWindowList(Host &host, QMenu &menu)
 {
     for (QAction *item : menu.actions()) {
         if (item->property(kWindowListItem).toBool())
             delete item;
+        else if (item->objectName() == u"mnuWindowCascade" || item->objectName() == u"mnuWindowTile"
+                 || item->objectName() == u"mnuWindowArrange")
+            item->setEnabled(!host.isTabbedView());
     }
     menu.addSeparator()->setProperty(kWindowListItem, true);
     int number = 0;

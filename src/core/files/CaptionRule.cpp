@@ -1,5 +1,7 @@
 #include "core/files/CaptionRule.h"
 
+#include <QFileInfo>
+
 bool isUntitledCaption(const QString &caption)
 {
     return caption.startsWith(QStringLiteral("Untitled"), Qt::CaseSensitive);
@@ -13,4 +15,14 @@ QString captionForPath(const QString &path)
 QString savePath(const QString &caption, const QString &chosenPath)
 {
     return chosenPath.isEmpty() ? caption : chosenPath;
+}
+
+QString tabCaption(const QString &caption, const QString &chosenPath)
+{
+    return isUntitledCaption(caption) ? caption : QFileInfo(savePath(caption, chosenPath)).fileName();
+}
+
+QString tabToolTip(const QString &caption, const QString &chosenPath)
+{
+    return isUntitledCaption(caption) ? QString() : QFileInfo(savePath(caption, chosenPath)).absoluteFilePath();
 }

@@ -13,3 +13,9 @@ QString captionForPath(const QString &path);
 // Where Save writes: the path as chosen, else the caption itself (a log
 // captioned "DiffLog.txt" is saved under that name in the current folder).
 QString savePath(const QString &caption, const QString &chosenPath);
+
+// What a tab shows: an Untitled caption as it is, else the file's name as
+// it is on disk, not upper-cased; its tool tip gives the whole path (none
+// for an Untitled editor).
+QString tabCaption(const QString &caption, const QString &chosenPath);
+QString tabToolTip(const QString &caption, const QString &chosenPath);
