@@ -9,6 +9,7 @@
 #include "commands/indentation/IndentationCommandSet.h"
 #include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
+#include "commands/navigation/NavigationCommands.h"
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
@@ -17,5 +18,5 @@ QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
-            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet()};
+            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), navigationCommandSet()};
 }
