@@ -95,8 +95,16 @@ FuzzyPopup::FuzzyPopup(QWidget *parent)
     hide();
 }
 
-void FuzzyPopup::start(const QString &placeholder, Source source, Chosen chosen)
+QString FuzzyPopup::moreMessage(qsizetype matched)
 {
+    return matched > kShownEntries
+               ? QStringLiteral("%1 more; type to narrow the list.").arg(matched - kShownEntries)
+               : QString();
+}
+
+void FuzzyPopup::start(const QString &kind, const QString &placeholder, Source source, Chosen chosen)
+{
+    m_kind = kind;
     m_source = std::move(source);
     m_chosen = std::move(chosen);
     m_filter->setPlaceholderText(placeholder);

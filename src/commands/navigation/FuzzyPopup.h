@@ -33,10 +33,18 @@ public:
     using Source = std::function<QList<Entry>(const QString &filter, QString &message)>;
     using Chosen = std::function<void(const QVariant &data, const QString &filter)>;
 
+    // More rows than a screen holds only cost time on every key: a 10 MB
+    // page has tens of thousands of symbols, a site 100,000 files.
+    static constexpr int kShownEntries = 500;
+    // What to say when `matched` entries fit and only kShownEntries show.
+    static QString moreMessage(qsizetype matched);
+
     explicit FuzzyPopup(QWidget *parent);
 
-    // Shows the popup with an empty filter, over the top of its parent.
-    void start(const QString &placeholder, Source source, Chosen chosen);
+    // Shows the popup with an empty filter, over the top of its parent;
+    // `kind` names the list it shows, for those that update it later.
+    void start(const QString &kind, const QString &placeholder, Source source, Chosen chosen);
+    QString kind() const { return m_kind; }
     // Asks the source again for the same filter: its data changed.
     void refresh();
     // Runs the entry of that row, or the current one, and closes.
@@ -56,6 +64,7 @@ private:
     QLineEdit *m_filter;
     QListWidget *m_list;
     QLabel *m_message;
+    QString m_kind;
     Source m_source;
     Chosen m_chosen;
     QPointer<QWidget> m_returnFocus; // had the focus before the popup took it

@@ -1,6 +1,7 @@
 #include "commands/navigation/NavigationCommands.h"
 
 #include "commands/navigation/FuzzyPopup.h"
+#include "commands/navigation/QuickOpen.h"
 #include "core/editing/DocumentSymbols.h"
 #include "core/files/FuzzyMatch.h"
 #include "host/CommandHelpers.h"
@@ -14,17 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// More rows than a screen holds only cost time on every key: a 10 MB page
-// has tens of thousands of symbols.
-constexpr int kShownEntries = 500;
-
-QString moreMessage(qsizetype matched)
-{
-    return matched > kShownEntries
-               ? QStringLiteral("%1 more; type to narrow the list.").arg(matched - kShownEntries)
-               : QString();
-}
 
 QList<FuzzyPopup::Entry> symbolEntries(const QList<DocumentSymbol> &symbols, const QString &filter,
                                        QString &message)
@@ -48,9 +38,9 @@ QList<FuzzyPopup::Entry> symbolEntries(const QList<DocumentSymbol> &symbols, con
     else if (fits.isEmpty())
         message = QStringLiteral("No symbol fits.");
     else
-        message = moreMessage(fits.size());
+        message = FuzzyPopup::moreMessage(fits.size());
     QList<FuzzyPopup::Entry> entries;
-    for (const Fit &fit : fits.first(qMin<qsizetype>(fits.size(), kShownEntries))) {
+    for (const Fit &fit : fits.first(qMin<qsizetype>(fits.size(), FuzzyPopup::kShownEntries))) {
         const DocumentSymbol &symbol = symbols[fit.index];
         QList<int> marks;
         for (const qsizetype at : fit.match.positions)
@@ -90,7 +80,7 @@ void GoToSymbol(Host &host, Editor &editor)
     const QList<DocumentSymbol> symbols = documentSymbols(editor.Text1->Text(), editor.Text1->language());
     QPointer<TextBox> box = editor.Text1;
     fuzzyPopup(host).start(
-        QStringLiteral("Go to symbol"),
+        QStringLiteral("goToSymbol"), QStringLiteral("Go to symbol"),
         [symbols](const QString &filter, QString &message) { return symbolEntries(symbols, filter, message); },
         [&host, box](const QVariant &line, const QString &) {
             // The editor may have closed while the popup was open.
@@ -105,6 +95,9 @@ CommandSet navigationCommandSet()
 {
     CommandSet set;
     set.items = {
+        {.menu = "mnuFile", .objectName = "mnuFSepQuickOpen"},
+        {.menu = "mnuFile", .objectName = "mnuFileQuickOpen", .caption = "&Quick Open...",
+         .run = [](Host &host, QAction &) { QuickOpen(host); }, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)},
         {.menu = "mnuSearch", .objectName = "mnuSSepNavigation", .windows = InEditor},
         {.menu = "mnuSearch", .objectName = "mnuSearchGoToSymbol", .caption = "Go to S&ymbol...",
          .run = onEditor(GoToSymbol), .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
