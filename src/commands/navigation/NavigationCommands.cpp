@@ -19,20 +19,23 @@ namespace {
 QList<FuzzyPopup::Entry> symbolEntries(const QList<DocumentSymbol> &symbols, const QString &filter,
                                        QString &message)
 {
+    // A 10 MB page has about 100,000 symbols: every one is scored, only the
+    // rows shown are matched again for the letters to mark.
     const FuzzyMatcher matcher(filter);
     struct Fit
     {
         qsizetype index;
-        FuzzyMatcher::Match match;
+        int score;
     };
     QList<Fit> fits;
+    fits.reserve(symbols.size());
     for (qsizetype i = 0; i < symbols.size(); ++i) {
-        if (auto match = matcher.match(symbols[i].name))
-            fits.append({i, std::move(*match)});
+        if (const auto score = matcher.score(symbols[i].name))
+            fits.append({i, *score});
     }
     // Best score first; equal scores stay in document order.
-    std::stable_sort(fits.begin(), fits.end(),
-                     [](const Fit &a, const Fit &b) { return a.match.score > b.match.score; });
+    if (!matcher.isEmpty())
+        std::stable_sort(fits.begin(), fits.end(), [](const Fit &a, const Fit &b) { return a.score > b.score; });
     if (symbols.isEmpty())
         message = QStringLiteral("This document has no symbols.");
     else if (fits.isEmpty())
@@ -43,8 +46,10 @@ QList<FuzzyPopup::Entry> symbolEntries(const QList<DocumentSymbol> &symbols, con
     for (const Fit &fit : fits.first(qMin<qsizetype>(fits.size(), FuzzyPopup::kShownEntries))) {
         const DocumentSymbol &symbol = symbols[fit.index];
         QList<int> marks;
-        for (const qsizetype at : fit.match.positions)
-            marks.append(int(at));
+        if (const auto match = matcher.match(symbol.name)) {
+            for (const qsizetype at : match->positions)
+                marks.append(int(at));
+        }
         entries.append({QStringLiteral("%1    line %2").arg(symbol.name).arg(symbol.line), marks, symbol.line});
     }
     return entries;
