@@ -9,6 +9,7 @@
 #include "commands/indentation/IndentationCommandSet.h"
 #include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
+#include "commands/navigation/NavigationCommands.h"
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/windows/WindowCommandSet.h"
@@ -18,5 +19,6 @@ QList<CommandSet> quilletCommandSets()
 {
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
-            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet()};
+            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet(),
+            navigationCommandSet()};
 }

@@ -489,7 +489,7 @@ void tst_Frame::frameMenuItems()
     for (QAction *action : menuOf(p.frame, "mnuFile")->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(captions, (QStringList{"&New", "&Open", "Open Fol&der...", "Recent Fo&lders", "E&xit", "-", "-", "RecentFile1", "RecentFile2",
-                                    "RecentFile3", "RecentFile4", "RecentFile5"}));
+                                    "RecentFile3", "RecentFile4", "RecentFile5", "-", "&Quick Open..."}));
     QCOMPARE(menuItem(p.frame, "mnuOptionsToolbar")->text(), QStringLiteral("&Toolbar"));
     QCOMPARE(menuItem(p.frame, "mnuHelpAbout")->text(), QStringLiteral("&About"));
     QCOMPARE(p.toolbar<QPushButton>("Command1")->text(), QStringLiteral("Settings"));
