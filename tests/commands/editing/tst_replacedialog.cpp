@@ -441,11 +441,12 @@ void tst_ReplaceDialog::replaceInFilesLeavesModifiedEditors()
         dialog.cmdReplaceAll->click();
     });
     QVERIFY(dock);
+    // The question comes once the search, off the window's thread, is done.
+    QTRY_COMPARE_WITH_TIMEOUT(program.ui.messages.size(), 1, 10000);
     if (auto *run = dock->findChild<FindInFilesRun *>(); run->isRunning()) {
         QSignalSpy finished(run, &FindInFilesRun::runFinished);
         QVERIFY(finished.wait(10000));
     }
-    QCOMPARE(program.ui.messages.size(), 1);
     QCOMPARE(program.ui.messages[0].prompt,
              QStringLiteral("Replace 4 matches in 3 files below %1 with \"new\"?\r\n"
                             "1 file open with unsaved changes will be left as they are.")
@@ -479,7 +480,7 @@ void tst_ReplaceDialog::replaceInFilesAskedNo()
         dialog.txtFolder->setText(site.path());
         dialog.cmdReplaceAll->click();
     });
-    QCOMPARE(program.ui.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(program.ui.messages.size(), 1, 10000);
     QCOMPARE(fileBytes(page), QByteArray("old\n"));
 }
 
