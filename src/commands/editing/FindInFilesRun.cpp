@@ -3,7 +3,6 @@
 #include "commands/editing/FindResultsDock.h"
 #include "commands/editing/FindResultsModel.h"
 #include "commands/files/FileCommands.h"
-#include "commands/files/RecentFileMenus.h"
 #include "core/files/SameFile.h"
 #include "host/Editor.h"
 #include "host/Host.h"
@@ -34,23 +33,9 @@ QString skippedText(const FindInFilesSummary &summary)
 // the editor that has it open, else opened as the recent files are.
 void openFindResult(Host &host, const QString &path, qsizetype start, qsizetype length)
 {
-    const QString wanted = sameFileKey(path);
-    Editor *editor = nullptr;
-    for (Editor *open : host.openEditors()) {
-        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
-            editor = open;
-            break;
-        }
-    }
-    if (editor) {
-        host.activateEditor(editor);
-    } else {
-        editor = LoadFileIntoNewEditor(host, path);
-        if (!editor)
-            return;
-        RememberRecentFile(host, path);
-        host.showHiddenEditImages();
-    }
+    Editor *editor = ShowFileEditor(host, path);
+    if (!editor)
+        return;
     TextBox *box = editor->Text1;
     box->setSelStart(int(start));
     box->setSelLength(int(length));

@@ -5,6 +5,7 @@
 #include "core/files/CaptionRule.h"
 #include "core/files/DocumentFile.h"
 #include "core/files/DocumentLanguage.h"
+#include "core/files/SameFile.h"
 #include "core/files/SettingsStore.h"
 #include "host/Editor.h"
 #include "host/Host.h"
@@ -146,6 +147,23 @@ Editor *LoadFileIntoNewEditor(Host &host, const QString &path)
     if (!editor)
         return nullptr;
     loadDocument(host, *editor, path, document);
+    return editor;
+}
+
+Editor *ShowFileEditor(Host &host, const QString &path)
+{
+    const QString wanted = sameFileKey(path);
+    for (Editor *open : host.openEditors()) {
+        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
+            host.activateEditor(open);
+            return open;
+        }
+    }
+    Editor *editor = LoadFileIntoNewEditor(host, path);
+    if (editor) {
+        RememberRecentFile(host, path);
+        host.showHiddenEditImages();
+    }
     return editor;
 }
 

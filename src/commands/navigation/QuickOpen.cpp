@@ -1,13 +1,11 @@
 #include "commands/navigation/QuickOpen.h"
 
 #include "commands/files/FileCommands.h"
-#include "commands/files/RecentFileMenus.h"
 #include "commands/navigation/FuzzyPopup.h"
 #include "commands/navigation/NavigationCommands.h"
 #include "commands/navigation/SiteIndex.h"
 #include "core/files/FuzzyMatch.h"
 #include "core/files/RecentFileList.h"
-#include "core/files/SameFile.h"
 #include "core/files/SettingsStore.h"
 #include "host/Editor.h"
 #include "host/Host.h"
@@ -113,21 +111,9 @@ void QuickOpen(Host &host)
 
 void openAtLine(Host &host, const QString &path, int line)
 {
-    Editor *editor = nullptr;
-    const QString key = sameFileKey(path);
-    for (Editor *open : host.openEditors()) {
-        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == key)
-            editor = open;
-    }
-    if (editor) {
-        host.activateEditor(editor);
-    } else {
-        editor = LoadFileIntoNewEditor(host, path);
-        if (!editor)
-            return;
-        RememberRecentFile(host, path);
-        host.showHiddenEditImages();
-    }
+    Editor *editor = ShowFileEditor(host, path);
+    if (!editor)
+        return;
     if (line > 0)
         goToLine(*editor, line);
     else
