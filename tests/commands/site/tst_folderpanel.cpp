@@ -53,7 +53,10 @@ void tst_FolderPanel::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     // The desktop trash goes into this test's own folder, on the site's disk.
+    // Qt takes the home trash only for a file on the home folder's disk, so
+    // the home folder is here too: elsewhere /tmp may be a disk of its own.
     qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("HOME", m_dir->path().toLocal8Bit());
     QFile::remove(SettingsStore().fileName());
 }
 
