@@ -1,5 +1,6 @@
 #include "core/editing/AbbreviationTree.h"
 #include "core/editing/MarkupContext.h"
+#include "core/editing/TagMatch.h"
 
 #include <QRegularExpression>
 
@@ -70,19 +71,8 @@ qsizetype lastTagEnd(QStringView text, qsizetype end)
     }
     if (lt < 0)
         return 0;
-    QChar quote;
-    for (qsizetype i = lt + 1; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            return i + 1;
-        }
-    }
-    return -1;
+    const qsizetype close = tagEndFrom(text, lt + 1);
+    return close < 0 ? -1 : close + 1;
 }
 
 bool isKnownName(const QString &raw)

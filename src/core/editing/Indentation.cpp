@@ -1,6 +1,7 @@
 #include "core/editing/Indentation.h"
 
 #include "core/convert/VoidElements.h"
+#include "core/editing/TagMatch.h"
 
 #include <QList>
 #include <QStringList>
@@ -116,19 +117,8 @@ OpenTags openTags(QStringView line, bool xml)
             continue;
         }
         const QStringView name = line.sliced(nameStart, j - nameStart);
-        QChar quote;
-        for (; j < line.size(); ++j) {
-            const QChar c = line[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'>') {
-                break;
-            }
-        }
-        if (j >= line.size())
+        j = tagEndFrom(line, j);
+        if (j < 0)
             return open; // a tag still being written opens nothing yet
         i = j + 1;
         if (end) {

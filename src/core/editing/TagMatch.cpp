@@ -124,3 +124,20 @@ std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml)
     }
     return std::nullopt;
 }
+
+qsizetype tagEndFrom(QStringView text, qsizetype from)
+{
+    QChar quote;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i;
+        }
+    }
+    return -1;
+}

@@ -21,6 +21,10 @@ struct TagPair
 // case in HTML, exactly in XML.
 std::optional<TagPair> matchingTag(QStringView text, qsizetype at, bool xml);
 
+// The index of the ">" that ends a tag whose text goes on at `from`, not
+// counting one inside a quoted attribute value; -1 when the text ends first.
+qsizetype tagEndFrom(QStringView text, qsizetype from);
+
 // True when `at` stands in or touches a tag that may have a partner: a
 // cheap test on a small window before the search on a large one.
 bool atPairableTag(QStringView text, qsizetype at, bool xml);
