@@ -15,6 +15,7 @@ set -euo pipefail
 package=(
   g++ cmake ninja-build
   qt6-base-dev libqscintilla2-qt6-dev libgl-dev libxml2-dev
+  qt6-webengine-dev libtidy-dev
   dpkg-dev file lintian
 )
 
@@ -34,6 +35,9 @@ more=(
   # the editor read through AT-SPI as a screen reader reads it, on a
   # session bus of its own, with a key typed through XTest
   at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon xdotool
+  # PHP pages in the live preview; the full XML comparison checked against
+  # xmldiff; side-by-side timings
+  php-cgi php-cli xmldiff hyperfine
 )
 
 case "${1:-}" in

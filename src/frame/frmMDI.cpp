@@ -474,6 +474,7 @@ void frmMDI::editorTextChanged(Editor &editor)
 {
     setModified(editor, true);
     m_recovery->changed(windowOf(editor));
+    emit documentChanged(editor.slot());
 }
 
 void frmMDI::editorUnloaded(Editor &editor)
@@ -482,6 +483,7 @@ void frmMDI::editorUnloaded(Editor &editor)
     m_editorStates[slot].Closed = true;
     m_usage.closed(slot);
     m_recovery->forget(windowOf(editor));
+    emit documentClosed(slot);
     // The window goes away after this event; a reuse of the slot makes a new one.
     m_editors[slot - 1] = nullptr;
     m_outsideChanges->watch(openEditors());
@@ -509,6 +511,7 @@ void frmMDI::editorActivated()
             m_usage.activated(editor->slot());
         m_outsideChanges->check(*editor);
     }
+    emit activeEditorChanged();
 }
 
 void frmMDI::changeEvent(QEvent *event)
@@ -526,6 +529,7 @@ void frmMDI::editorFileBound(Editor &editor)
     // The caption changed before the path it was made from.
     showTabCaption(windowOf(editor));
     m_outsideChanges->watch(openEditors());
+    emit documentBound(editor.slot());
 }
 
 void frmMDI::updateMenuBar()

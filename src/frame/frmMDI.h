@@ -75,6 +75,14 @@ public:
 
 signals:
     void siteFolderChanged(const QString &folder);
+    // For docks that follow the documents (preview, problems): another editor
+    // became active, or the last one closed.
+    void activeEditorChanged();
+    // The slot's text changed by an edit; its file was read or written (its
+    // path may be new); it closed.
+    void documentChanged(int slot);
+    void documentBound(int slot);
+    void documentClosed(int slot);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
