@@ -161,6 +161,8 @@ int main(int argc, char **argv)
 
     frmMDI frame(quilletCommandSets());
     frame.load();
+    if (files.isEmpty())
+        frame.restoreSession();
     // Files named on the command line open like a recent-file entry, at any
     // size, and are remembered.
     for (const LocalFileName &name : std::as_const(files)) {

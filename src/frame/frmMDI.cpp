@@ -6,11 +6,13 @@
 #include "commands/windows/WindowCommandSet.h"
 #include "core/files/CaptionRule.h"
 #include "core/files/DocumentLanguage.h"
+#include "core/files/SessionRestore.h"
 #include "frame/frmNotePad.h"
 #include "frame/ImageButton.h"
 #include "frame/MenuBuilder.h"
 #include "frame/OutsideChanges.h"
 #include "frame/RecoveryKeeper.h"
+#include "frame/SessionKeeper.h"
 #include "frame/StatusFieldMenu.h"
 #include "host/CommandHelpers.h"
 #include "textbox/TextBox.h"
@@ -67,6 +69,7 @@ frmMDI::frmMDI(QList<CommandSet> commandSets)
 
     m_recovery = new RecoveryKeeper(this);
     m_outsideChanges = new OutsideChanges(*this, this);
+    m_session = std::make_unique<SessionKeeper>(*this, defaultSessionPath());
     acceptFolderDrops(*this);
     m_menus = buildMenus(*this, m_commandSets, *this, InFrame);
     updateMenuBar();
@@ -215,6 +218,11 @@ void frmMDI::load()
     applyWindowOptions(*this);
     m_find.gSearchDirection = 1;
     recoverAbandoned();
+}
+
+void frmMDI::restoreSession()
+{
+    m_session->restore();
 }
 
 void frmMDI::recoverAbandoned()
@@ -557,6 +565,7 @@ void frmMDI::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    m_session->save();
     for (int slot = 1; slot <= m_editorStates.count(); ++slot) {
         if (frmNotePad *editor = m_editorStates[slot].Closed ? nullptr : existingEditor(slot))
             editor->unload();

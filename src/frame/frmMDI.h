@@ -18,6 +18,7 @@ class QMdiArea;
 class QMenu;
 class OutsideChanges;
 class RecoveryKeeper;
+class SessionKeeper;
 
 // The frame: the main window that holds the editor windows, the toolbar and
 // the shared file dialog. It lives for the whole run and owns the program's
@@ -35,6 +36,9 @@ public:
     // The start-up sequence: shows the frame, makes the program's folder the
     // current directory and opens slot 1's editor "Untitled".
     void load();
+    // At a start without file arguments: the documents and places of the
+    // last session come back.
+    void restoreSession();
 
     // Host
     QWidget *frameWindow() override { return this; }
@@ -131,5 +135,6 @@ private:
     QString m_siteFolder;
     RecoveryKeeper *m_recovery = nullptr;
     OutsideChanges *m_outsideChanges = nullptr;
+    std::unique_ptr<SessionKeeper> m_session;
     QList<QMenu *> m_menus; // the frame's own, shown while no editor is open
 };

@@ -122,7 +122,7 @@ void OpenChosenFile(Host &host, const QString &path)
     host.showHiddenEditImages();
 }
 
-Editor *LoadFileIntoNewEditor(Host &host, const QString &path)
+Editor *LoadFileIntoNewEditor(Host &host, const QString &path, std::optional<TextEncoding> encoding)
 {
     const bool slow = QFileInfo(path).size() >= kSlowFileSize;
     if (slow)
@@ -131,7 +131,7 @@ Editor *LoadFileIntoNewEditor(Host &host, const QString &path)
         if (slow)
             host.showStatusMessage(QString());
     });
-    const DocumentText document = readWithBusyCursor(path);
+    const DocumentText document = readWithBusyCursor(path, encoding);
     if (!document.ok()) {
         showReadFailure(document);
         return nullptr;

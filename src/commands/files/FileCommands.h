@@ -24,9 +24,10 @@ void OpenFileWithDialog(Host &host, const QString &filter);
 void OpenChosenFile(Host &host, const QString &path);
 
 // Reads the whole file into a new editor captioned with the path in upper
-// case, in the encoding its bytes show. Failures are told to the user;
-// returns the editor or nullptr.
-Editor *LoadFileIntoNewEditor(Host &host, const QString &path);
+// case, in the encoding its bytes show or in `encoding`. Failures are told
+// to the user; returns the editor or nullptr.
+Editor *LoadFileIntoNewEditor(Host &host, const QString &path,
+                              std::optional<TextEncoding> encoding = std::nullopt);
 
 // The editor of `path` brought to the front: the one that has it open, else
 // a new one that opens it as the recent files are (no size limit; the

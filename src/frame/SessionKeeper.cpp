@@ -1,0 +1,146 @@
+#include "frame/SessionKeeper.h"
+
+#include "commands/files/FileCommands.h"
+#include "commands/site/SiteCommands.h"
+#include "core/files/SessionRestore.h"
+#include "frame/frmMDI.h"
+#include "frame/frmNotePad.h"
+#include "textbox/TextBox.h"
+#include "ui/UiServices.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Scintilla counts display lines from the top; a folded or wrapped text
+// shows fewer or more of them than it has lines, so the document's line
+// is kept.
+int firstDocumentLine(TextBox &box)
+{
+    return int(box.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, box.firstVisibleLine()));
+}
+
+OpenDocument openDocument(frmMDI &frame, frmNotePad &editor, bool tabbed)
+{
+    OpenDocument document;
+    document.path = editor.FilePath;
+    document.encoding = editor.Encoding;
+    TextBox &box = *editor.Text1;
+    document.caret = box.SelStart();
+    document.firstVisibleLine = firstDocumentLine(box);
+    document.foldedLines = box.contractedFolds();
+    // Tabs show every window maximised: the places of the window mode are
+    // not known then, and the windows cascade when it comes back.
+    if (QMdiSubWindow *window = editor.subWindow(); window && !tabbed)
+        document.window = {window->geometry(), window->isMaximized()};
+    document.active = &editor == frame.ActiveForm();
+    return document;
+}
+
+// A place still on one of the screens: a session of a larger or second
+// monitor must not open the frame out of reach.
+bool onScreen(const QRect &place)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&place](const QScreen *screen) { return screen->availableGeometry().intersects(place); });
+}
+
+void applyView(TextBox &box, const SessionDocument &document)
+{
+    box.setSelStart(std::min(document.caret, box.textLength()));
+    if (!document.foldedLines.isEmpty()) {
+        // Fold levels come from the lexer, which styles lazily as the
+        // text shows: the folds need the whole text styled first.
+        box.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+        const int lines = box.lines();
+        for (const int line : document.foldedLines) {
+            // The file may have changed since: only a line that starts a
+            // fold now is folded.
+            if (line < lines
+                && (box.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
+                box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+        }
+    }
+    const long line = std::min(document.firstVisibleLine, std::max(0, box.lines() - 1));
+    box.setFirstVisibleLine(int(box.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, line)));
+}
+
+} // namespace
+
+SessionKeeper::SessionKeeper(frmMDI &frame, const QString &path)
+    : m_frame(frame)
+    , m_path(path)
+{
+}
+
+void SessionKeeper::save()
+{
+    const bool tabbed = m_frame.isTabbedView();
+    QList<OpenDocument> documents;
+    for (Editor *editor : m_frame.openEditors())
+        documents << openDocument(m_frame, static_cast<frmNotePad &>(*editor), tabbed);
+    const SessionWindow frame{m_frame.normalGeometry(), m_frame.isMaximized()};
+    const Session session = sessionToKeep(m_frame.siteFolder(), documents, tabbed, frame);
+    if (const WriteResult written = writeSessionFile(m_path, session); !written.ok) {
+        ui().MsgBox(QStringLiteral("The session cannot be written to %1: %2.\r\nThe next start opens no documents "
+                                   "of this one.")
+                        .arg(m_path, written.error),
+                    MsgBoxStyle::Exclamation);
+    }
+}
+
+void SessionKeeper::restore()
+{
+    // No session yet: the first start, or one after a session was refused.
+    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
+        return;
+    const SessionReadResult read = readSessionFile(m_path);
+    if (!read.ok) {
+        ui().MsgBox(read.error + QStringLiteral("\r\nNo documents of the last session were opened."),
+                    MsgBoxStyle::Exclamation);
+        return;
+    }
+    const RestorePlan plan = planRestore(read.session);
+    const Session &session = plan.session;
+
+    if (const QRect place = session.frame.geometry; !place.isEmpty() && onScreen(place))
+        m_frame.setGeometry(place);
+    if (session.frame.maximized)
+        m_frame.showMaximized();
+    m_frame.setTabbedView(session.tabbed);
+    if (!session.folder.isEmpty())
+        OpenSiteFolder(m_frame, session.folder);
+
+    frmNotePad *start = m_frame.ActiveForm();
+    Editor *active = nullptr;
+    for (qsizetype i = 0; i < session.documents.size(); ++i) {
+        const SessionDocument &document = session.documents[i];
+        auto *editor = static_cast<frmNotePad *>(LoadFileIntoNewEditor(m_frame, document.path, document.encoding));
+        if (!editor)
+            continue;
+        // The place first: the scroll position depends on the window's height.
+        if (QMdiSubWindow *window = editor->subWindow(); window && !session.tabbed) {
+            if (!document.window.geometry.isEmpty())
+                window->setGeometry(document.window.geometry);
+            if (document.window.maximized)
+                window->showMaximized();
+        }
+        applyView(*editor->Text1, document);
+        if (i == session.activeDocument)
+            active = editor;
+    }
+    // The empty Untitled of every start makes way for the session's documents.
+    if (start && start != m_frame.ActiveForm() && start->FilePath.isEmpty() && !m_frame.isModified(*start)
+        && start->Text1->textLength() == 0)
+        start->unload();
+    if (active)
+        m_frame.activateEditor(active);
+    if (const QString message = goneFilesMessage(plan.gone); !message.isEmpty())
+        ui().MsgBox(message, MsgBoxStyle::Exclamation);
+}

@@ -1,0 +1,201 @@
+#include "commands/files/FileCommands.h"
+#include "core/files/SessionRestore.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+#include "support/TestProgram.h"
+#include "textbox/TextBox.h"
+
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+// The session: written when the frame closes, brought back by the next.
+class tst_Session : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void sessionComesBack_data();
+    void sessionComesBack();
+    void goneFilesAreToldInOneMessage();
+    void refusedSessionRestoresNothing_data();
+    void refusedSessionRestoresNothing();
+    void failedWriteIsTold();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+namespace {
+
+// Two nested blocks the HTML lexer folds, and enough lines to scroll.
+QByteArray foldablePage()
+{
+    QByteArray page = "<html>\n<body>\n<div>\n<p>a</p>\n<p>b</p>\n</div>\n";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>line " + QByteArray::number(i) + "</p>\n";
+    return page + "</body>\n</html>\n";
+}
+
+QStringList openPaths(const frmMDI &frame)
+{
+    QStringList paths;
+    for (Editor *editor : frame.openEditors())
+        paths << (editor->FilePath.isEmpty() ? editor->Caption() : editor->FilePath);
+    return paths;
+}
+
+int firstDocumentLine(TextBox &box)
+{
+    return int(box.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, box.firstVisibleLine()));
+}
+
+} // namespace
+
+void tst_Session::init()
+{
+    QFile::remove(defaultSessionPath());
+}
+
+void tst_Session::sessionComesBack_data()
+{
+    QTest::addColumn<bool>("tabbed");
+    QTest::newRow("windows") << false;
+    QTest::newRow("tabs") << true;
+}
+
+void tst_Session::sessionComesBack()
+{
+    QFETCH(bool, tabbed);
+    const QString page = writeFile(path(QStringLiteral("index.html")), foldablePage());
+    const QString style = writeFile(path(QStringLiteral("style.css")), "p { color: red }\n");
+    // Valid UTF-8, reopened by the user as Windows-1252.
+    const QString notes = writeFile(path(QStringLiteral("notes.txt")), "caf\xc3\xa9\n");
+    const QString site = path(QString());
+    const QRect styleWindow(12, 24, 320, 200);
+    const QRect frameGeometry(40, 50, 900, 700);
+    {
+        TestProgram p;
+        p.frame.setGeometry(frameGeometry);
+        p.frame.setSiteFolder(site);
+        frmNotePad *pageEditor = windowOf(LoadFileIntoNewEditor(p.frame, page));
+        TextBox &box = *pageEditor->Text1;
+        box.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+        box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, 2L, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+        QCOMPARE(box.contractedFolds(), QList<int>{2});
+        box.setSelStart(30);
+        // Line 40 of the document shows below the three folded away.
+        box.setFirstVisibleLine(int(box.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 40L)));
+        QCOMPARE(box.firstVisibleLine(), 37);
+        frmNotePad *styleEditor = windowOf(LoadFileIntoNewEditor(p.frame, style));
+        styleEditor->subWindow()->setGeometry(styleWindow);
+        styleEditor->Text1->setSelStart(5);
+        frmNotePad *notesEditor = windowOf(LoadFileIntoNewEditor(p.frame, notes));
+        ReopenWithEncoding(p.frame, *notesEditor, TextEncoding::Windows1252);
+        p.frame.OpenNewEditor(); // never saved: not part of the session
+        p.frame.setTabbedView(tabbed);
+        p.frame.activateEditor(styleEditor);
+        p.frame.close();
+        QVERIFY(p.ui.messages.isEmpty());
+    }
+    TestProgram p;
+    p.frame.restoreSession();
+    QCOMPARE(p.ui.messages.size(), 0);
+    // The start's empty Untitled made way for the session.
+    QCOMPARE(openPaths(p.frame), (QStringList{page, style, notes}));
+    QCOMPARE(p.frame.isTabbedView(), tabbed);
+    QCOMPARE(p.frame.siteFolder(), site);
+    QCOMPARE(p.frame.normalGeometry(), frameGeometry);
+    QCOMPARE(p.editor()->FilePath, style);
+
+    const QList<Editor *> editors = p.frame.openEditors();
+    TextBox &box = *editors[0]->Text1;
+    QCOMPARE(box.SelStart(), 30);
+    QCOMPARE(box.contractedFolds(), QList<int>{2});
+    QCOMPARE(firstDocumentLine(box), 40);
+    QCOMPARE(editors[1]->Text1->SelStart(), 5);
+    QCOMPARE(editors[2]->Encoding, (DocumentEncoding{TextEncoding::Windows1252, true}));
+    QCOMPARE(editors[2]->Text1->Text(), QStringLiteral("caf\u00c3\u00a9\n"));
+    if (!tabbed)
+        QCOMPARE(windowOf(editors[1])->subWindow()->geometry(), styleWindow);
+}
+
+void tst_Session::goneFilesAreToldInOneMessage()
+{
+    Session session;
+    session.folder = path(QStringLiteral("site"));
+    for (const char *name : {"a.html", "b.html", "c.html"}) {
+        SessionDocument document;
+        document.path = path(QLatin1String(name));
+        document.caret = 1000; // beyond the text, which is shorter now
+        session.documents << document;
+    }
+    session.activeDocument = 0;
+    writeFile(path(QStringLiteral("b.html")), "kept");
+    QVERIFY(writeSessionFile(defaultSessionPath(), session).ok);
+
+    TestProgram p;
+    p.frame.restoreSession();
+    QCOMPARE(openPaths(p.frame), QStringList{path(QStringLiteral("b.html"))});
+    QCOMPARE(p.editor()->Text1->SelStart(), 4);
+    QCOMPARE(p.frame.siteFolder(), QString());
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].prompt,
+             goneFilesMessage({session.folder, path(QStringLiteral("a.html")), path(QStringLiteral("c.html"))}));
+    QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::Exclamation);
+}
+
+void tst_Session::refusedSessionRestoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << QByteArray("{\"version\": 1, \"documents\": [") << "it is not valid JSON";
+    QTest::newRow("newer version") << QByteArray("{\"version\": 7}") << "newer version";
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{[", 5) << "it is not valid JSON";
+    QTest::newRow("a folder in its place") << QByteArray() << "";
+}
+
+void tst_Session::refusedSessionRestoresNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString file = defaultSessionPath();
+    QDir().mkpath(QFileInfo(file).path());
+    if (bytes.isEmpty())
+        QVERIFY(QDir().mkpath(file));
+    else
+        writeFile(file, bytes);
+    const auto cleanUp = qScopeGuard([file] { QDir(file).removeRecursively(); });
+
+    TestProgram p;
+    p.frame.restoreSession();
+    QCOMPARE(openPaths(p.frame), QStringList{"Untitled"});
+    QCOMPARE(p.ui.messages.size(), 1);
+    const QString prompt = p.ui.messages[0].prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("The session file %1 was not read: ").arg(file)), qPrintable(prompt));
+    QVERIFY2(prompt.contains(reason), qPrintable(prompt));
+    QVERIFY2(prompt.endsWith(QStringLiteral("No documents of the last session were opened.")), qPrintable(prompt));
+}
+
+void tst_Session::failedWriteIsTold()
+{
+    // A state folder that is a file: nothing can be written below it.
+    const QString stateFile = writeFile(path(QStringLiteral("state-file")), "");
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFile));
+    const auto restore = qScopeGuard([stateHome] { qputenv("XDG_STATE_HOME", stateHome); });
+
+    TestProgram p;
+    LoadFileIntoNewEditor(p.frame, writeFile(path(QStringLiteral("page.html")), "<p>"));
+    p.frame.close();
+    QCOMPARE(p.ui.messages.size(), 1);
+    const QString prompt = p.ui.messages[0].prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("The session cannot be written to %1/Quillet/session.json: ")
+                                   .arg(stateFile)),
+             qPrintable(prompt));
+    QCOMPARE(p.ui.endProgramCalls, 1);
+}
+
+QUILLET_GUI_TEST_MAIN(tst_Session)
+#include "tst_session.moc"
