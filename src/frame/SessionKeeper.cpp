@@ -1,6 +1,7 @@
 #include "frame/SessionKeeper.h"
 
 #include "commands/files/FileCommands.h"
+#include "commands/session/SessionCommandSet.h"
 #include "commands/site/SiteCommands.h"
 #include "core/files/SessionRestore.h"
 #include "frame/frmMDI.h"
@@ -8,6 +9,7 @@
 #include "textbox/TextBox.h"
 #include "ui/UiServices.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -73,10 +75,40 @@ void applyView(TextBox &box, const SessionDocument &document)
 
 } // namespace
 
-SessionKeeper::SessionKeeper(frmMDI &frame, const QString &path)
+SessionKeeper::SessionKeeper(frmMDI &frame, const QString &path, const QString &untitledFolder)
     : m_frame(frame)
     , m_path(path)
+    , m_untitled(untitledFolder)
 {
+}
+
+QList<frmNotePad *> SessionKeeper::untitledToKeep() const
+{
+    QList<frmNotePad *> editors;
+    if (!keepsUntitledOnExit())
+        return editors;
+    for (Editor *editor : m_frame.openEditors()) {
+        if (editor->FilePath.isEmpty() && m_frame.isModified(*editor))
+            editors << static_cast<frmNotePad *>(editor);
+    }
+    return editors;
+}
+
+bool SessionKeeper::keepUntitled(const QList<frmNotePad *> &editors)
+{
+    for (frmNotePad *editor : editors) {
+        const RecoveryDocument document{QString(), editor->Caption(), editor->Encoding, editor->Text1->Text()};
+        if (const WriteResult kept = m_untitled.keep(document); !kept.ok) {
+            ui().MsgBox(QStringLiteral("The text in [%1] cannot be kept for the next start: %2.")
+                            .arg(editor->Caption(), kept.error),
+                        MsgBoxStyle::Exclamation);
+            if (!EditorCloseRequest(m_frame, *editor)) {
+                m_untitled.dropKept();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void SessionKeeper::save()
@@ -87,6 +119,7 @@ void SessionKeeper::save()
         documents << openDocument(m_frame, static_cast<frmNotePad &>(*editor), tabbed);
     const SessionWindow frame{m_frame.normalGeometry(), m_frame.isMaximized()};
     const Session session = sessionToKeep(m_frame.siteFolder(), documents, tabbed, frame);
+    QDir().mkpath(QFileInfo(m_path).path());
     if (const WriteResult written = writeSessionFile(m_path, session); !written.ok) {
         ui().MsgBox(QStringLiteral("The session cannot be written to %1: %2.\r\nThe next start opens no documents "
                                    "of this one.")
@@ -97,14 +130,40 @@ void SessionKeeper::save()
 
 void SessionKeeper::restore()
 {
+    frmNotePad *start = m_frame.ActiveForm();
+    frmNotePad *active = restoreFile();
+    restoreUntitled();
+    // The empty Untitled of every start makes way for the session's documents.
+    if (start && start != m_frame.ActiveForm() && start->FilePath.isEmpty() && !m_frame.isModified(*start)
+        && start->Text1->textLength() == 0)
+        start->unload();
+    if (active)
+        m_frame.activateEditor(active);
+}
+
+void SessionKeeper::restoreUntitled()
+{
+    for (const RecoveryDocument &document : m_untitled.take()) {
+        frmNotePad *editor = m_frame.openDocumentEditor(QString());
+        if (!editor)
+            break;
+        editor->Encoding = document.encoding;
+        editor->Text1->loadText(document.text);
+        // Still never saved: modified, with a recovery copy of its own.
+        m_frame.editorTextChanged(*editor);
+    }
+}
+
+frmNotePad *SessionKeeper::restoreFile()
+{
     // No session yet: the first start, or one after a session was refused.
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
-        return;
+        return nullptr;
     const SessionReadResult read = readSessionFile(m_path);
     if (!read.ok) {
         ui().MsgBox(read.error + QStringLiteral("\r\nNo documents of the last session were opened."),
                     MsgBoxStyle::Exclamation);
-        return;
+        return nullptr;
     }
     const RestorePlan plan = planRestore(read.session);
     const Session &session = plan.session;
@@ -117,8 +176,7 @@ void SessionKeeper::restore()
     if (!session.folder.isEmpty())
         OpenSiteFolder(m_frame, session.folder);
 
-    frmNotePad *start = m_frame.ActiveForm();
-    Editor *active = nullptr;
+    frmNotePad *active = nullptr;
     for (qsizetype i = 0; i < session.documents.size(); ++i) {
         const SessionDocument &document = session.documents[i];
         auto *editor = static_cast<frmNotePad *>(LoadFileIntoNewEditor(m_frame, document.path, document.encoding));
@@ -135,12 +193,7 @@ void SessionKeeper::restore()
         if (i == session.activeDocument)
             active = editor;
     }
-    // The empty Untitled of every start makes way for the session's documents.
-    if (start && start != m_frame.ActiveForm() && start->FilePath.isEmpty() && !m_frame.isModified(*start)
-        && start->Text1->textLength() == 0)
-        start->unload();
-    if (active)
-        m_frame.activateEditor(active);
     if (const QString message = goneFilesMessage(plan.gone); !message.isEmpty())
         ui().MsgBox(message, MsgBoxStyle::Exclamation);
+    return active;
 }

@@ -69,7 +69,7 @@ frmMDI::frmMDI(QList<CommandSet> commandSets)
 
     m_recovery = new RecoveryKeeper(this);
     m_outsideChanges = new OutsideChanges(*this, this);
-    m_session = std::make_unique<SessionKeeper>(*this, defaultSessionPath());
+    m_session = std::make_unique<SessionKeeper>(*this, defaultSessionPath(), KeptUntitled::defaultFolder());
     acceptFolderDrops(*this);
     m_menus = buildMenus(*this, m_commandSets, *this, InFrame);
     updateMenuBar();
@@ -557,13 +557,19 @@ void frmMDI::updateMenuBar()
 
 void frmMDI::closeEvent(QCloseEvent *event)
 {
-    // Every editor is asked in turn; one refusal keeps everything open.
+    // Every editor is asked in turn, but for never-saved texts the user
+    // keeps; one refusal keeps everything open.
+    const QList<frmNotePad *> kept = m_session->untitledToKeep();
     for (int slot = 1; slot <= m_editorStates.count(); ++slot) {
         frmNotePad *editor = m_editorStates[slot].Closed ? nullptr : existingEditor(slot);
-        if (editor && !EditorCloseRequest(*this, *editor)) {
+        if (editor && !kept.contains(editor) && !EditorCloseRequest(*this, *editor)) {
             event->ignore();
             return;
         }
+    }
+    if (!m_session->keepUntitled(kept)) {
+        event->ignore();
+        return;
     }
     m_session->save();
     for (int slot = 1; slot <= m_editorStates.count(); ++slot) {

@@ -1,11 +1,14 @@
 #include "commands/files/FileCommands.h"
+#include "core/files/KeptUntitled.h"
 #include "core/files/SessionRestore.h"
+#include "core/files/SettingsStore.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
 #include "textbox/TextBox.h"
 
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 
 // The session: written when the frame closes, brought back by the next.
@@ -21,6 +24,9 @@ private slots:
     void refusedSessionRestoresNothing_data();
     void refusedSessionRestoresNothing();
     void failedWriteIsTold();
+    void untitledTextsComeBackWhenKept_data();
+    void untitledTextsComeBackWhenKept();
+    void untitledThatCannotBeKeptIsAsked();
 
 private:
     QTemporaryDir m_dir;
@@ -56,6 +62,8 @@ int firstDocumentLine(TextBox &box)
 void tst_Session::init()
 {
     QFile::remove(defaultSessionPath());
+    QDir(KeptUntitled::defaultFolder()).removeRecursively();
+    QSettings(SettingsStore().fileName(), QSettings::IniFormat).clear();
 }
 
 void tst_Session::sessionComesBack_data()
@@ -195,6 +203,72 @@ void tst_Session::failedWriteIsTold()
                                    .arg(stateFile)),
              qPrintable(prompt));
     QCOMPARE(p.ui.endProgramCalls, 1);
+}
+
+void tst_Session::untitledTextsComeBackWhenKept_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("kept: no question") << true;
+    QTest::newRow("not kept: the exit question, answered No") << false;
+}
+
+void tst_Session::untitledTextsComeBackWhenKept()
+{
+    QFETCH(bool, keep);
+    const QString page = writeFile(path(QStringLiteral("page.html")), "<p>");
+    {
+        TestProgram p;
+        if (keep)
+            menuItem(*p.editor(), "mnuOptionsKeepUntitled")->trigger();
+        p.editor()->Text1->setSelText(QStringLiteral("typed \u00e4\r\n"));
+        LoadFileIntoNewEditor(p.frame, page);
+        p.ui.msgBoxAnswers << MsgBoxResult::No;
+        p.frame.close();
+        QCOMPARE(p.ui.messages.size(), keep ? 0 : 1);
+        QCOMPARE(p.ui.endProgramCalls, 1);
+    }
+    TestProgram p;
+    p.frame.restoreSession();
+    QVERIFY(p.ui.messages.isEmpty());
+    const QList<Editor *> editors = p.frame.openEditors();
+    QCOMPARE(editors.size(), keep ? 2 : 1);
+    QCOMPARE(editors[0]->FilePath, page);
+    // The session's active document stays in front.
+    QCOMPARE(p.editor()->FilePath, page);
+    if (keep) {
+        QVERIFY(editors[1]->FilePath.isEmpty());
+        QCOMPARE(editors[1]->Caption(), QStringLiteral("Untitled:%1").arg(editors[1]->slot()));
+        QCOMPARE(editors[1]->Text1->Text(), QStringLiteral("typed \u00e4\r\n"));
+        QVERIFY(p.frame.isModified(*editors[1]));
+    }
+    // Brought back once: the next start finds none.
+    TestProgram again;
+    again.frame.restoreSession();
+    QCOMPARE(openPaths(again.frame), QStringList{page});
+}
+
+void tst_Session::untitledThatCannotBeKeptIsAsked()
+{
+    // A file where the kept texts' folder goes.
+    QDir().mkpath(QFileInfo(KeptUntitled::defaultFolder()).path());
+    writeFile(KeptUntitled::defaultFolder(), "");
+    const auto cleanUp = qScopeGuard([] { QFile::remove(KeptUntitled::defaultFolder()); });
+
+    TestProgram p;
+    menuItem(*p.editor(), "mnuOptionsKeepUntitled")->trigger();
+    p.editor()->Text1->setSelText(QStringLiteral("typed"));
+    p.ui.msgBoxAnswers << MsgBoxResult::OK << MsgBoxResult::Cancel;
+    p.frame.close();
+    QCOMPARE(p.ui.messages.size(), 2);
+    QVERIFY2(p.ui.messages[0].prompt.startsWith(QStringLiteral("The text in [Untitled] cannot be kept for the next "
+                                                               "start: ")),
+             qPrintable(p.ui.messages[0].prompt));
+    QCOMPARE(p.ui.messages[1].prompt,
+             QStringLiteral("The text in [Untitled] has changed.\r\nDo you want to save the changes?"));
+    // Cancel calls the exit off: the text stays, and no session was written.
+    QCOMPARE(p.ui.endProgramCalls, 0);
+    QCOMPARE(p.editor()->Text1->Text(), QStringLiteral("typed"));
+    QVERIFY(!QFile::exists(defaultSessionPath()));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_Session)
