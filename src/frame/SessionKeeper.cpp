@@ -27,6 +27,66 @@ int firstDocumentLine(TextBox &box)
     return int(box.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, box.firstVisibleLine()));
 }
 
+// The folds and the scroll place of a restored document, applied when its
+// text box first paints. Scrolling styles the text from its start down to
+// the lines shown, and folds need it styled: 30 pages of 680 KB in tabs
+// took 1.2 s more to restore with both applied at once, though only the
+// active tab shows. Until then the session keeps them as they came.
+class PendingView : public QObject
+{
+public:
+    PendingView(TextBox &box, const SessionDocument &document)
+        : QObject(&box)
+        , m_box(box)
+        , m_document(document)
+    {
+        setObjectName(QStringLiteral("sessionPendingView"));
+        box.viewport()->installEventFilter(this);
+    }
+
+    const SessionDocument &document() const { return m_document; }
+
+    static PendingView *of(const TextBox &box)
+    {
+        return box.findChild<PendingView *>(QStringLiteral("sessionPendingView"), Qt::FindDirectChildrenOnly);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            apply();
+            deleteLater();
+            setObjectName(QString());
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        TextBox &box = m_box;
+        if (!m_document.foldedLines.isEmpty()) {
+            box.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+            const int lines = box.lines();
+            for (const int line : m_document.foldedLines) {
+                // The file may have changed since: only a line that starts
+                // a fold now is folded.
+                if (line < lines
+                    && (box.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line)
+                        & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
+                    box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+            }
+        }
+        const long line = std::min(m_document.firstVisibleLine, std::max(0, box.lines() - 1));
+        box.setFirstVisibleLine(int(box.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, line)));
+    }
+
+    TextBox &m_box;
+    const SessionDocument m_document;
+};
+
 OpenDocument openDocument(frmMDI &frame, frmNotePad &editor, bool tabbed)
 {
     OpenDocument document;
@@ -34,8 +94,13 @@ OpenDocument openDocument(frmMDI &frame, frmNotePad &editor, bool tabbed)
     document.encoding = editor.Encoding;
     TextBox &box = *editor.Text1;
     document.caret = box.SelStart();
-    document.firstVisibleLine = firstDocumentLine(box);
-    document.foldedLines = box.contractedFolds();
+    if (const PendingView *pending = PendingView::of(box)) {
+        document.firstVisibleLine = pending->document().firstVisibleLine;
+        document.foldedLines = pending->document().foldedLines;
+    } else {
+        document.firstVisibleLine = firstDocumentLine(box);
+        document.foldedLines = box.contractedFolds();
+    }
     // Tabs show every window maximised: the places of the window mode are
     // not known then, and the windows cascade when it comes back.
     if (QMdiSubWindow *window = editor.subWindow(); window && !tabbed)
@@ -51,26 +116,6 @@ bool onScreen(const QRect &place)
     const QList<QScreen *> screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
                        [&place](const QScreen *screen) { return screen->availableGeometry().intersects(place); });
-}
-
-void applyView(TextBox &box, const SessionDocument &document)
-{
-    box.setSelStart(std::min(document.caret, box.textLength()));
-    if (!document.foldedLines.isEmpty()) {
-        // Fold levels come from the lexer, which styles lazily as the
-        // text shows: the folds need the whole text styled first.
-        box.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
-        const int lines = box.lines();
-        for (const int line : document.foldedLines) {
-            // The file may have changed since: only a line that starts a
-            // fold now is folded.
-            if (line < lines
-                && (box.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
-                box.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
-        }
-    }
-    const long line = std::min(document.firstVisibleLine, std::max(0, box.lines() - 1));
-    box.setFirstVisibleLine(int(box.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, line)));
 }
 
 } // namespace
@@ -189,7 +234,8 @@ frmNotePad *SessionKeeper::restoreFile()
             if (document.window.maximized)
                 window->showMaximized();
         }
-        applyView(*editor->Text1, document);
+        editor->Text1->setSelStart(std::min(document.caret, editor->Text1->textLength()));
+        new PendingView(*editor->Text1, document);
         if (i == session.activeDocument)
             active = editor;
     }

@@ -107,6 +107,18 @@ void tst_Session::sessionComesBack()
         p.frame.close();
         QVERIFY(p.ui.messages.isEmpty());
     }
+    {
+        // Closed at once: folds and scroll places not yet applied are kept as they came.
+        TestProgram p;
+        p.frame.restoreSession();
+        p.frame.close();
+        const SessionReadResult read = readSessionFile(defaultSessionPath());
+        QVERIFY(read.ok);
+        QCOMPARE(read.session.documents.size(), 3);
+        QCOMPARE(read.session.documents[0].foldedLines, QList<int>{2});
+        QCOMPARE(read.session.documents[0].firstVisibleLine, 40);
+        QCOMPARE(read.session.documents[0].caret, 30);
+    }
     TestProgram p;
     p.frame.restoreSession();
     QCOMPARE(p.ui.messages.size(), 0);
@@ -118,15 +130,17 @@ void tst_Session::sessionComesBack()
     QCOMPARE(p.editor()->FilePath, style);
 
     const QList<Editor *> editors = p.frame.openEditors();
-    TextBox &box = *editors[0]->Text1;
-    QCOMPARE(box.SelStart(), 30);
-    QCOMPARE(box.contractedFolds(), QList<int>{2});
-    QCOMPARE(firstDocumentLine(box), 40);
     QCOMPARE(editors[1]->Text1->SelStart(), 5);
     QCOMPARE(editors[2]->Encoding, (DocumentEncoding{TextEncoding::Windows1252, true}));
     QCOMPARE(editors[2]->Text1->Text(), QStringLiteral("caf\u00c3\u00a9\n"));
     if (!tabbed)
         QCOMPARE(windowOf(editors[1])->subWindow()->geometry(), styleWindow);
+    // Folds and the first line come once the page shows.
+    p.frame.activateEditor(editors[0]);
+    TextBox &box = *editors[0]->Text1;
+    QCOMPARE(box.SelStart(), 30);
+    QTRY_COMPARE(box.contractedFolds(), QList<int>{2});
+    QTRY_COMPARE(firstDocumentLine(box), 40);
 }
 
 void tst_Session::goneFilesAreToldInOneMessage()
