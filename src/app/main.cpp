@@ -23,6 +23,8 @@ const char kUsage[] =
     "      Starts the editor; each FILE opens in an editor window of its own\n"
     "      and is remembered in the recent-file list. A DIR opens as the site\n"
     "      in the folder panel (the last one named, when there are several).\n"
+    "      Without arguments, the last session comes back: its folder, its\n"
+    "      documents with their carets and folds, and the windows' places.\n"
     "\n"
     "  quillet convert [--settings FILE] [--set KEY=VALUE]... [--encoding E] [--in-place [--backup EXT]]\n"
     "                  [FILE|-]...\n"
