@@ -7,6 +7,7 @@
 #include "core/files/CommandLineOptions.h"
 #include "core/files/LocalFileNames.h"
 #include "core/files/StandardStreams.h"
+#include "core/xml/XmlFormatCommandLine.h"
 #include "core/xmldiff/XmlDiffCommandLine.h"
 #include "frame/frmMDI.h"
 #include "ui/QtUiServices.h"
@@ -83,6 +84,19 @@ const char kUsage[] =
     "      1 when something is, 2 on bad usage or when a file cannot be loaded, is\n"
     "      not well-formed or has no root element (one line on standard error).\n"
     "\n"
+    "  quillet xml-format [--indent N | --tabs] [--linearize] [--in-place] FILE|-\n"
+    "      Pretty-prints FILE (or standard input for -) to standard output: only\n"
+    "      whitespace between elements changes; comments, CDATA, the DOCTYPE,\n"
+    "      tags as written, references, mixed content and xml:space=\"preserve\"\n"
+    "      stay byte for byte. The line end is the file's first one.\n"
+    "      --indent N        N spaces a level (0 to 16, default 2)\n"
+    "      --tabs            a tab a level\n"
+    "      --linearize       no whitespace between elements instead\n"
+    "      --in-place        rewrite FILE in its own encoding, only when it changes\n"
+    "      Exit status 0 on success, 1 when the text is not well-formed (left as\n"
+    "      it is; FILE:LINE:COLUMN: reason on standard error), 2 on bad usage or a\n"
+    "      file that cannot be read or written.\n"
+    "\n"
     "  quillet replace [--regex] [--ignore-case] [--dry-run] PATTERN REPLACEMENT FILE...\n"
     "      Replaces every match of PATTERN in each FILE, as Find in Files does.\n"
     "      Each file is read in the encoding its bytes show and written back in\n"
@@ -134,6 +148,8 @@ int main(int argc, char **argv)
             return runMode(QStringLiteral("convert"), argc, argv, runConvertCommand);
         if (mode == "xml-diff")
             return runMode(QStringLiteral("xml-diff"), argc, argv, runXmlDiffCommand);
+        if (mode == "xml-format")
+            return runMode(QStringLiteral("xml-format"), argc, argv, runXmlFormatCommand);
         if (mode == "replace")
             return runMode(QStringLiteral("replace"), argc, argv, runReplaceCommand);
         if (mode == "--help" || mode == "-h")
