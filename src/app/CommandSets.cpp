@@ -13,6 +13,7 @@
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/windows/WindowCommandSet.h"
+#include "commands/xml/XmlCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
 
 QList<CommandSet> quilletCommandSets()
@@ -20,5 +21,5 @@ QList<CommandSet> quilletCommandSets()
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
             indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet(),
-            navigationCommandSet()};
+            navigationCommandSet(), xmlCommandSet()};
 }
