@@ -8,6 +8,7 @@
 #include "core/files/LocalFileNames.h"
 #include "core/files/StandardStreams.h"
 #include "core/xml/XmlFormatCommandLine.h"
+#include "core/xml/XmlQueryCommandLine.h"
 #include "core/xmldiff/XmlDiffCommandLine.h"
 #include "frame/frmMDI.h"
 #include "ui/QtUiServices.h"
@@ -97,6 +98,15 @@ const char kUsage[] =
     "      it is; FILE:LINE:COLUMN: reason on standard error), 2 on bad usage or a\n"
     "      file that cannot be read or written.\n"
     "\n"
+    "  quillet xml-query [--default-prefix P] EXPR FILE|-\n"
+    "      Evaluates the XPath 1.0 expression EXPR on FILE (or standard input).\n"
+    "      The document's prefixes are bound as it declares them, its default\n"
+    "      namespace to P (default d: //d:item finds <item> in xmlns=\"...\").\n"
+    "      Prints in UTF-8 one line per node, \"LINE: text\", or the number,\n"
+    "      string or boolean. Exit status 0 for a result, 1 for no node or an\n"
+    "      empty string, 2 on bad usage, an invalid expression (its character\n"
+    "      named) or a file that cannot be read or is not well-formed.\n"
+    "\n"
     "  quillet replace [--regex] [--ignore-case] [--dry-run] PATTERN REPLACEMENT FILE...\n"
     "      Replaces every match of PATTERN in each FILE, as Find in Files does.\n"
     "      Each file is read in the encoding its bytes show and written back in\n"
@@ -150,6 +160,8 @@ int main(int argc, char **argv)
             return runMode(QStringLiteral("xml-diff"), argc, argv, runXmlDiffCommand);
         if (mode == "xml-format")
             return runMode(QStringLiteral("xml-format"), argc, argv, runXmlFormatCommand);
+        if (mode == "xml-query")
+            return runMode(QStringLiteral("xml-query"), argc, argv, runXmlQueryCommand);
         if (mode == "replace")
             return runMode(QStringLiteral("replace"), argc, argv, runReplaceCommand);
         if (mode == "--help" || mode == "-h")
