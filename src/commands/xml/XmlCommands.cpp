@@ -1,5 +1,6 @@
 #include "commands/xml/XmlCommands.h"
 
+#include "commands/xml/XPathDock.h"
 #include "core/files/TextEncoding.h"
 #include "core/xml/XmlFormat.h"
 #include "host/CommandHelpers.h"
@@ -107,6 +108,10 @@ CommandSet xmlCommandSet()
          .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P), .windows = InEditor},
         {.menu = "mnuXml", .objectName = "mnuXmlLinearize", .caption = "&Linearize", .run = onEditor(Linearize),
          .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_L), .windows = InEditor},
+        {.menu = "mnuXml", .objectName = "mnuXSepQuery", .windows = InEditor},
+        {.menu = "mnuXml", .objectName = "mnuXmlXPath", .caption = "X&Path...",
+         .run = [](Host &host, QAction &) { ShowXPath(host); }, .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
+         .windows = InEditor},
     };
     return set;
 }

@@ -1,6 +1,33 @@
+#include "commands/xml/XPathDock.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
 #include "textbox/TextBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QStringList rows(const QListWidget &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.item(row)->text();
+    return texts;
+}
+
+// The caret's 1-based line.
+int caretLine(const TextBox &box)
+{
+    int line = 0;
+    int index = 0;
+    box.getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+} // namespace
 
 // XML › Pretty Print and XML › Linearize in an editor as the user has it.
 class tst_XmlCommands : public QObject
@@ -12,6 +39,7 @@ private slots:
     void formats();
     void brokenTextIsLeftAndPlaced_data();
     void brokenTextIsLeftAndPlaced();
+    void xpathDockQueriesAndGoesToNodes();
 };
 
 void tst_XmlCommands::formats_data()
@@ -98,6 +126,48 @@ void tst_XmlCommands::brokenTextIsLeftAndPlaced()
     QCOMPARE(p.ui.messages[0].prompt, prompt);
     QCOMPARE(p.ui.messages[0].style, MsgBoxStyle::Exclamation);
     QCOMPARE(p.ui.messages[0].title, QStringLiteral("Pretty Print"));
+}
+
+void tst_XmlCommands::xpathDockQueriesAndGoesToNodes()
+{
+    TestProgram p;
+    TextBox *box = p.editor()->Text1;
+    box->setText(QStringLiteral("<feed xmlns=\"urn:atom\">\r\n  <entry id=\"1\"/>\r\n\r\n  <entry id=\"2\">two</entry>\r\n</feed>"));
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    QAction *item = menuItem(*p.editor(), "mnuXmlXPath");
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
+    item->trigger();
+    auto *dock = p.frame.findChild<XPathDock *>(QStringLiteral("dockXPath"));
+    QVERIFY(dock && dock->isVisible());
+    QCOMPARE(dock->txtPrefix->text(), QStringLiteral("d"));
+
+    // The default namespace through its prefix; Enter evaluates.
+    QTest::keyClicks(dock->txtExpression, QStringLiteral("//d:entry"));
+    QTest::keyClick(dock->txtExpression, Qt::Key_Return);
+    QCOMPARE(dock->lblCount->text(), QStringLiteral("2 nodes"));
+    QCOMPARE(rows(*dock->lstResults), QStringList({"2: <entry>", "4: <entry> two"}));
+    // Activating a node puts the caret on its line (CR LF counted once).
+    dock->lstResults->setCurrentRow(1);
+    QTest::keyClick(dock->lstResults, Qt::Key_Return);
+    QCOMPARE(caretLine(*box), 4);
+
+    // Another prefix for the default namespace.
+    dock->txtPrefix->setText(QStringLiteral("atom"));
+    dock->txtExpression->setText(QStringLiteral("count(//atom:entry[@id > 1])"));
+    dock->cmdEvaluate->click();
+    QCOMPARE(dock->lblCount->text(), QStringLiteral("1 number"));
+    QCOMPARE(rows(*dock->lstResults), QStringList{"1"});
+
+    // An invalid expression is named with its place, and nothing is listed.
+    dock->txtExpression->setText(QStringLiteral("//atom:entry["));
+    dock->cmdEvaluate->click();
+    QCOMPARE(dock->lblCount->text(),
+             QStringLiteral("The expression is not valid at character 14: the expression is not complete or not "
+                            "valid here."));
+    QCOMPARE(dock->lstResults->count(), 0);
+    QVERIFY(p.ui.messages.isEmpty());
 }
 
 QUILLET_GUI_TEST_MAIN(tst_XmlCommands)
