@@ -67,14 +67,10 @@ XmlCheck checkXml(const QByteArray &text, XmlInput input)
 {
     XmlCheck check;
     CheckState state{&check, input == XmlInput::Fragment, false};
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) {
-        check.reason = QStringLiteral("there is not enough memory to read the text");
-        return check;
-    }
     // The DTD's own callbacks stay (entities must be known to be checked);
     // the tree's go, so nothing but the DTD is built.
-    xmlSAXHandler &sax = *ctxt->sax;
+    xmlSAXHandler sax;
+    xmlSAXVersion(&sax, 2);
     sax.startElementNs = nullptr;
     sax.endElementNs = nullptr;
     sax.startElement = nullptr;
@@ -90,30 +86,40 @@ XmlCheck checkXml(const QByteArray &text, XmlInput input)
     sax.warning = nullptr;
     sax.error = nullptr;
     sax.fatalError = nullptr;
-    ctxt->_private = &state;
-
-    QByteArray wrapped;
-    const QByteArray *parsed = &text;
-    if (input == XmlInput::Fragment) {
-        wrapped = kFragmentOpen + text + kFragmentClose;
-        parsed = &wrapped;
+    // Pushed in pieces: libxml2 copies a whole text handed to it in memory
+    // (10 MB more for a 10 MB file), a piece at a time it keeps a piece.
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+    if (!ctxt) {
+        check.reason = QStringLiteral("there is not enough memory to read the text");
+        return check;
     }
+    ctxt->_private = &state;
     int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES;
-    const char *encoding = nullptr;
     // A fragment's outside prefixes and entities are errors libxml2 goes on after.
     if (input == XmlInput::Fragment)
         options |= XML_PARSE_RECOVER;
-    if (input != XmlInput::Document) {
+    if (input != XmlInput::Document)
         options |= XML_PARSE_IGNORE_ENC;
-        encoding = "UTF-8";
-    }
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, parsed->constData(), int(parsed->size()), nullptr, encoding, options);
-    if (!state.failed && input != XmlInput::Fragment && (!ctxt->wellFormed || !doc)) {
+    xmlCtxtUseOptions(ctxt, options);
+
+    static constexpr qsizetype kPiece = 1 << 20;
+    auto push = [ctxt](const char *bytes, qsizetype size) {
+        for (qsizetype at = 0; at < size && ctxt->instate != XML_PARSER_EOF; at += kPiece)
+            xmlParseChunk(ctxt, bytes + at, int(qMin(kPiece, size - at)), 0);
+    };
+    if (input == XmlInput::Fragment)
+        push(kFragmentOpen, qsizetype(std::strlen(kFragmentOpen)));
+    push(text.constData(), text.size());
+    if (input == XmlInput::Fragment)
+        push(kFragmentClose, qsizetype(std::strlen(kFragmentClose)));
+    xmlParseChunk(ctxt, nullptr, 0, 1);
+
+    if (!state.failed && input != XmlInput::Fragment && !ctxt->wellFormed) {
         state.failed = true;
         check.reason = QStringLiteral("the text is not well-formed XML");
     }
     check.ok = !state.failed;
-    xmlFreeDoc(doc);
+    xmlFreeDoc(ctxt->myDoc);
     xmlFreeParserCtxt(ctxt);
     return check;
 }

@@ -245,15 +245,19 @@ QByteArray firstLineEnd(const QByteArray &text)
 
 } // namespace
 
-XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlFormatOptions &options)
+XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlFormatOptions &options,
+                          const XmlSink &write)
 {
     XmlFormatResult result;
     if (input == XmlInput::Document && hasUtf16Mark(text)) {
         // Markup is not ASCII bytes in UTF-16: formatted as UTF-8, then back.
         const TextEncoding encoding = text.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
         result = formatXml(decodeText(text, encoding).toUtf8(), XmlInput::Utf8, options);
-        if (result.ok)
+        if (result.ok) {
             result.text = encodeText(decodeUtf8Exactly(result.text), encoding);
+            if (write && !write(result.text))
+                result.written = false;
+        }
         return result;
     }
     if (input == XmlInput::Document && (text.startsWith(QByteArray("<\0", 2)) || text.startsWith(QByteArray("\0<", 2)))) {
@@ -265,6 +269,18 @@ XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlForma
         return result;
     result.ok = true;
 
+    QByteArray &out = result.text;
+    // Handed on a piece at a time, the formatted text never stands whole
+    // beside the original.
+    constexpr qsizetype kPiece = 1 << 20;
+    auto flush = [&](qsizetype atLeast) {
+        if (!write || out.size() < atLeast || !result.written)
+            return;
+        result.written = write(out);
+        out.resize(0);
+    };
+    out.reserve(write ? kPiece + kPiece / 8 : text.size() + text.size() / 8);
+
     // Leading and trailing whitespace (and a UTF-8 byte-order mark) stay.
     qsizetype first = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (first < text.size() && isSpace(text[first]))
@@ -275,13 +291,12 @@ XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlForma
     const QByteArray body = QByteArray::fromRawData(text.constData() + first, last - first);
 
     const std::vector<unsigned char> flags = elementFlags(body, result.check.mixedElements);
-    QByteArray &out = result.text;
-    out.reserve(text.size() + text.size() / 8);
     out.append(text.constData(), first);
     if (!formats(flags[0]) && input == XmlInput::Fragment) {
         // Text among the selection's elements: all of it is content.
         out.append(body);
         out.append(text.constData() + last, text.size() - last);
+        flush(0);
         return result;
     }
 
@@ -301,7 +316,7 @@ XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlForma
     Lexer lexer(body);
     const char *start = nullptr;
     const char *stop = nullptr;
-    while (!lexer.atEnd()) {
+    while (!lexer.atEnd() && result.written) {
         const Token token = lexer.next(start, stop);
         if (token == Token::StartTag || token == Token::EmptyTag)
             ++element;
@@ -311,6 +326,7 @@ XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlForma
                 ++keptDepth;
             else if (token == Token::EndTag)
                 --keptDepth;
+            flush(kPiece);
             continue;
         }
         switch (token) {
@@ -335,7 +351,9 @@ XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlForma
         }
         out.append(start, stop - start);
         startOfBody = false;
+        flush(kPiece);
     }
     out.append(text.constData() + last, text.size() - last);
+    flush(0);
     return result;
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Pretty Print and Linearize. The text is checked by libxml2 first and left
 // alone when it is not well-formed; then the original text is re-indented
 // by a lexical pass that changes only whitespace between markup, where that
@@ -31,11 +33,18 @@ struct XmlFormatOptions
 struct XmlFormatResult
 {
     bool ok = false;
-    QByteArray text; // the formatted text, when ok
+    QByteArray text; // the formatted text, when ok and no sink took it
     XmlCheck check;  // where it breaks, when not
+    bool written = true; // false when the sink refused a piece
 };
+
+// Takes the formatted text a piece at a time; returns false to stop.
+using XmlSink = std::function<bool(const QByteArray &)>;
 
 // A Document is in an encoding where the bytes of markup are ASCII (UTF-8,
 // Windows-1252, ISO 8859), or UTF-16 with a byte-order mark, and keeps it;
 // line ends follow the first one the text holds.
-XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlFormatOptions &options);
+// With a sink, nothing is written unless the text is well-formed, and then
+// it all goes to the sink in pieces of about a megabyte.
+XmlFormatResult formatXml(const QByteArray &text, XmlInput input, const XmlFormatOptions &options,
+                          const XmlSink &write = {});

@@ -86,7 +86,11 @@ int runXmlFormatCommand(const QStringList &arguments)
         bytes = read.bytes;
         stamp = read.stamp;
     }
-    const XmlFormatResult result = formatXml(bytes, XmlInput::Document, options);
+    // Standard output takes the text as it is made; a file is replaced whole.
+    XmlSink toOutput;
+    if (!invocation.inPlace)
+        toOutput = [](const QByteArray &piece) { return writeToStream(kStandardOutput, piece); };
+    const XmlFormatResult result = formatXml(bytes, XmlInput::Document, options, toOutput);
     if (!result.ok) {
         const XmlCheck &check = result.check;
         printLine(kStandardError, QStringLiteral("%1:%2:%3: not well-formed, left as it is: %4")
@@ -96,11 +100,8 @@ int runXmlFormatCommand(const QStringList &arguments)
                                       .arg(check.reason));
         return kExitNotWellFormed;
     }
-    if (!invocation.inPlace) {
-        if (!writeToStream(kStandardOutput, result.text))
-            return fail(QStringLiteral("cannot write to standard output"));
-        return 0;
-    }
+    if (!invocation.inPlace)
+        return result.written ? 0 : fail(QStringLiteral("cannot write to standard output"));
     if (result.text == bytes)
         return 0;
     const WriteResult written = writeFileAtomically(input, result.text, WriteOptions{std::nullopt, stamp});

@@ -60,6 +60,7 @@ private slots:
     void formats();
     void refusesBrokenText_data();
     void refusesBrokenText();
+    void sinkTakesThePieces();
     void keepsTheInfosetOfRealFiles();
 };
 
@@ -181,6 +182,45 @@ void TestXmlFormat::refusesBrokenText()
     QVERIFY(!result.check.reason.isEmpty());
     QCOMPARE(result.check.line, line);
     QCOMPARE(result.check.column, column);
+}
+
+// A sink gets the very text formatXml returns, in pieces, and can stop it.
+void TestXmlFormat::sinkTakesThePieces()
+{
+    QByteArray big = "<r>";
+    for (int i = 0; i < 200000; ++i)
+        big += "<a n='" + QByteArray::number(i) + "'><b/></a>";
+    big += "</r>\n";
+    const QByteArray whole = formatXml(big, XmlInput::Document, pretty()).text;
+    QVERIFY(whole.size() > 4 * 1024 * 1024);
+
+    QByteArray pieced;
+    int pieces = 0;
+    const XmlFormatResult result = formatXml(big, XmlInput::Document, pretty(), [&](const QByteArray &piece) {
+        pieced += piece;
+        ++pieces;
+        return true;
+    });
+    QVERIFY(result.ok && result.written);
+    QVERIFY(result.text.isEmpty());
+    QVERIFY(pieces > 1);
+    QCOMPARE(pieced, whole);
+
+    int refused = 0;
+    const XmlFormatResult stopped = formatXml(big, XmlInput::Document, pretty(), [&](const QByteArray &) {
+        ++refused;
+        return false;
+    });
+    QVERIFY(stopped.ok && !stopped.written);
+    QCOMPARE(refused, 1);
+
+    // Nothing reaches the sink from a text that is not well-formed.
+    bool called = false;
+    QVERIFY(!formatXml("<r><a></r>", XmlInput::Document, pretty(), [&](const QByteArray &) {
+                 called = true;
+                 return true;
+             }).ok);
+    QVERIFY(!called);
 }
 
 // The XML files Debian ships (icons, MIME types, catalogs, documentation):

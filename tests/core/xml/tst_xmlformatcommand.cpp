@@ -67,6 +67,14 @@ private slots:
         QCOMPARE(run.err.count('\n'), err.isEmpty() ? 0 : 1);
     }
 
+    void fullOutputIsAFailure()
+    {
+        const QString good = write(QStringLiteral("full.xml"), "<r><a/></r>\n");
+        const QuilletRun run = runQuillet(QStringLiteral("xml-format"), {good}, QByteArray(), QStringLiteral("/dev/full"));
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QByteArray("quillet xml-format: cannot write to standard output\n"));
+    }
+
     // The file is rewritten in its own encoding; a broken one stays as it was.
     void inPlace_data()
     {
