@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -225,8 +226,11 @@ QString XPathResult::message() const
     return QStringLiteral("The query failed: %1.").arg(error);
 }
 
-XPathResult evaluateXPath(const QByteArray &document, bool utf8, const QString &expression,
-                          const QString &defaultPrefix)
+namespace {
+
+using Parse = std::function<xmlDocPtr(xmlParserCtxtPtr parser, int options)>;
+
+XPathResult evaluate(const Parse &parse, bool utf8, const QString &expression, const QString &defaultPrefix)
 {
     XPathResult result;
     if (expression.trimmed().isEmpty()) {
@@ -249,10 +253,7 @@ XPathResult evaluateXPath(const QByteArray &document, bool utf8, const QString &
     int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES;
     if (utf8)
         options |= XML_PARSE_IGNORE_ENC;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlCtxtReadMemory(parser.get(), document.constData(), int(document.size()), nullptr, utf8 ? "UTF-8" : nullptr,
-                          options),
-        xmlFreeDoc);
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(parse(parser.get(), options), xmlFreeDoc);
     if (!doc || documentErrors.failed) {
         result.error = documentErrors.reason.isEmpty() ? QStringLiteral("it has no root element")
                                                        : documentErrors.reason;
@@ -311,4 +312,25 @@ XPathResult evaluateXPath(const QByteArray &document, bool utf8, const QString &
         break;
     }
     return result;
+}
+
+} // namespace
+
+XPathResult evaluateXPath(const QByteArray &document, bool utf8, const QString &expression,
+                          const QString &defaultPrefix)
+{
+    return evaluate(
+        [&document, utf8](xmlParserCtxtPtr parser, int options) {
+            return xmlCtxtReadMemory(parser, document.constData(), int(document.size()), nullptr,
+                                     utf8 ? "UTF-8" : nullptr, options);
+        },
+        utf8, expression, defaultPrefix);
+}
+
+XPathResult evaluateXPathOnFile(int descriptor, const QString &expression, const QString &defaultPrefix)
+{
+    // Read as libxml2 reads a stream: never the whole file beside its tree.
+    return evaluate([descriptor](xmlParserCtxtPtr parser,
+                                 int options) { return xmlCtxtReadFd(parser, descriptor, nullptr, nullptr, options); },
+                    false, expression, defaultPrefix);
 }

@@ -42,3 +42,6 @@ struct XPathResult
 // `utf8` the editor's text as UTF-8, whatever it declares.
 XPathResult evaluateXPath(const QByteArray &document, bool utf8, const QString &expression,
                           const QString &defaultPrefix = QStringLiteral("d"));
+// The same on what is left to read of an open file or stream.
+XPathResult evaluateXPathOnFile(int descriptor, const QString &expression,
+                                const QString &defaultPrefix = QStringLiteral("d"));

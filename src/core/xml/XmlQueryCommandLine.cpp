@@ -5,13 +5,11 @@
 #include "core/files/StandardStreams.h"
 #include "core/xml/XmlQuery.h"
 
-#include <climits>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kExitEmpty = 1;
-// libxml2 takes a text's length as an int.
-constexpr qint64 kLargestInput = INT_MAX;
 
 int fail(const QString &message)
 {
@@ -33,18 +31,17 @@ int runXmlQueryCommand(const QStringList &arguments)
 
     const QString &file = operands[1];
     const bool standardInput = file == u"-";
-    ReadResult read;
-    if (standardInput) {
-        read = readStandardInput(kLargestInput);
-    } else {
-        const FileRead fileRead = readRegularFile(file, kLargestInput);
-        read = {fileRead.ok(), fileRead.bytes, fileRead.error};
-    }
     const QString name = standardInput ? QStringLiteral("(standard input)") : file;
-    if (!read.ok)
-        return fail(QStringLiteral("%1: %2").arg(name, read.error));
-
-    const XPathResult result = evaluateXPath(read.bytes, false, operands[0], defaultPrefix);
+    int descriptor = kStandardInput;
+    if (!standardInput) {
+        const OpenedFile opened = openRegularFile(file);
+        if (opened.descriptor < 0)
+            return fail(QStringLiteral("%1: %2").arg(name, opened.error));
+        descriptor = opened.descriptor;
+    }
+    const XPathResult result = evaluateXPathOnFile(descriptor, operands[0], defaultPrefix);
+    if (!standardInput)
+        ::close(descriptor);
     if (!result.ok) {
         if (result.position >= 0)
             return fail(result.message());
