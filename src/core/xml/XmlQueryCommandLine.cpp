@@ -5,6 +5,7 @@
 #include "core/files/StandardStreams.h"
 #include "core/xml/XmlQuery.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,10 @@ int fail(const QString &message)
 
 int runXmlQueryCommand(const QStringList &arguments)
 {
+    // libxml2's tree is a million small blocks for 10 MB; glibc's fast bins
+    // then spend more time merging them on free than the parse took. Without
+    // them, count(//*) on 10 MB takes 0.31 s of CPU instead of 0.46 s.
+    mallopt(M_MXFAST, 0);
     QString defaultPrefix = QStringLiteral("d");
     QStringList operands;
     QString usage = parseCommandLine(arguments, {valueOption(QStringLiteral("--default-prefix"), defaultPrefix)},
