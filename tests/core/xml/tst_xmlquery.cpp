@@ -41,6 +41,7 @@ private slots:
     void namesTheFault_data();
     void namesTheFault();
     void linesPastLibxml2sShortCount();
+    void readsNothingOutsideTheDocument();
     void commandLine_data();
     void commandLine();
 
@@ -142,6 +143,18 @@ void TestXmlQuery::linesPastLibxml2sShortCount()
     const XPathResult result = evaluateXPath(document, true, QStringLiteral("//a"));
     QVERIFY(result.ok);
     QCOMPARE(lines(result), QStringList{QStringLiteral("70001: <a>")});
+}
+
+// An external entity or DTD on the local disk is never read.
+void TestXmlQuery::readsNothingOutsideTheDocument()
+{
+    const QString secret = writeFile(m_dir.filePath(QStringLiteral("secret.txt")), "secret");
+    const QString dtd = writeFile(m_dir.filePath(QStringLiteral("outside.dtd")), "<!ENTITY d 'from the DTD'>");
+    const QByteArray document = "<!DOCTYPE r SYSTEM '" + dtd.toUtf8() + "' [<!ENTITY e SYSTEM '" + secret.toUtf8()
+        + "'>]><r>&e;|&d;</r>";
+    const XPathResult result = evaluateXPath(document, true, QStringLiteral("string(/r)"));
+    QVERIFY2(result.ok, qPrintable(result.message()));
+    QCOMPARE(result.value, QStringLiteral("|"));
 }
 
 void TestXmlQuery::commandLine_data()
