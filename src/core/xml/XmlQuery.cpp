@@ -1,5 +1,6 @@
 #include "core/xml/XmlQuery.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -89,18 +90,51 @@ XPathNode describe(xmlNodePtr node)
     return described;
 }
 
+// What the parse gives beside the tree: the first fatal error, and the
+// namespaces as they are declared, each prefix once (the first declaration
+// wins) and the first default namespace in document order. Noted while
+// parsing: a walk of the finished tree took a tenth of count(//*)'s time.
 struct DocumentErrors
 {
     bool failed = false;
     int line = 0;
     int column = 0;
     QString reason;
+    QHash<QByteArray, QByteArray> namespaces;
+    QByteArray defaultNamespace;
 };
 
-// `context` is the parser's; its _private the errors.
+DocumentErrors &stateOf(void *context)
+{
+    return *static_cast<DocumentErrors *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void onStartElement(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri,
+                    int namespaceCount, const xmlChar **namespaces, int attributeCount, int defaultedCount,
+                    const xmlChar **attributes)
+{
+    DocumentErrors &state = stateOf(context);
+    // Pairs of prefix (null for the default namespace) and URI.
+    for (int i = 0; i < namespaceCount; ++i) {
+        const xmlChar *declaredPrefix = namespaces[2 * i];
+        const QByteArray href(reinterpret_cast<const char *>(namespaces[2 * i + 1] ? namespaces[2 * i + 1]
+                                                                                   : BAD_CAST ""));
+        if (!declaredPrefix) {
+            if (state.defaultNamespace.isEmpty())
+                state.defaultNamespace = href;
+        } else {
+            const QByteArray name(reinterpret_cast<const char *>(declaredPrefix));
+            if (!state.namespaces.contains(name))
+                state.namespaces.insert(name, href);
+        }
+    }
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+}
+
 void onDocumentError(void *context, xmlErrorPtr error)
 {
-    auto &errors = *static_cast<DocumentErrors *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    auto &errors = stateOf(context);
     if (!error || errors.failed || error->level != XML_ERR_FATAL)
         return;
     errors.failed = true;
@@ -165,36 +199,10 @@ void onExpressionError(void *data, xmlErrorPtr error)
     expression.reason = expressionErrorText(error->code);
 }
 
-// Every namespace the document declares, each prefix once; the default
-// namespace is the first xmlns="..." met in document order.
-void bindNamespaces(xmlXPathContextPtr context, xmlNodePtr root, const QString &defaultPrefix)
+void bindNamespaces(xmlXPathContextPtr context, const DocumentErrors &parsed, const QString &defaultPrefix)
 {
-    QHash<QByteArray, QByteArray> bound;
-    QByteArray defaultNamespace;
-    for (xmlNodePtr node = root; node;) {
-        if (node->type == XML_ELEMENT_NODE) {
-            for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
-                const QByteArray href(reinterpret_cast<const char *>(ns->href ? ns->href : BAD_CAST ""));
-                if (!ns->prefix) {
-                    if (defaultNamespace.isEmpty())
-                        defaultNamespace = href;
-                } else {
-                    const QByteArray prefix(reinterpret_cast<const char *>(ns->prefix));
-                    if (!bound.contains(prefix))
-                        bound.insert(prefix, href);
-                }
-            }
-        }
-        if (node->children && node->type == XML_ELEMENT_NODE) {
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next && node != root)
-            node = node->parent;
-        if (!node || node == root)
-            break;
-        node = node->next;
-    }
+    QHash<QByteArray, QByteArray> bound = parsed.namespaces;
+    const QByteArray &defaultNamespace = parsed.defaultNamespace;
     // The prefix the user chose names the default namespace, even where the
     // document uses it for another.
     const QByteArray chosen = defaultPrefix.toUtf8();
@@ -245,6 +253,7 @@ XPathResult evaluate(const Parse &parse, bool utf8, const QString &expression, c
         return result;
     }
     parser->sax->serror = onDocumentError;
+    parser->sax->startElementNs = onStartElement;
     parser->sax->warning = nullptr;
     parser->sax->error = nullptr;
     parser->sax->fatalError = nullptr;
@@ -267,7 +276,7 @@ XPathResult evaluate(const Parse &parse, bool utf8, const QString &expression, c
     ExpressionError expressionError;
     context->error = onExpressionError;
     context->userData = &expressionError;
-    bindNamespaces(context.get(), xmlDocGetRootElement(doc.get()), defaultPrefix);
+    bindNamespaces(context.get(), documentErrors, defaultPrefix);
 
     const QByteArray expressionBytes = expression.toUtf8();
     // Some failures go to libxml2's generic channel, standard error, as well.

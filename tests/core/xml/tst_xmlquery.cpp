@@ -14,7 +14,7 @@ const QByteArray kFeed = "<?xml version='1.0'?>\n"
                          "  <entry id='2'>\n"
                          "    <title>Two\n and more</title>\n"
                          "    <m:thumb url='a.png'/>\n"
-                         "    <d:x/>\n"
+                         "    <d:x/><m:y xmlns:m='urn:late'/>\n"
                          "  </entry>\n"
                          "  <?pi data?>\n"
                          "</feed>\n";
@@ -66,13 +66,15 @@ void TestXmlQuery::evaluates_data()
     // namespace takes it over, and the document's other prefixes stay.
     QTest::newRow("chosen prefix over the document's") << "count(//d:x)" << "d" << int(XPathResult::Number)
                                                        << QStringList{"0"};
+    QTest::newRow("first declaration of a prefix wins") << "//m:*" << "d" << int(XPathResult::NodeSet)
+                                                        << QStringList{"8: <m:thumb>"};
     QTest::newRow("no prefix: default namespace unreachable")
         << "//entry" << "" << int(XPathResult::NodeSet) << QStringList{};
     QTest::newRow("comment and PI") << "//comment() | //processing-instruction()" << "d" << int(XPathResult::NodeSet)
                                     << QStringList{"4: <!-- second -->", "11: <?pi data?>"};
     QTest::newRow("text where it starts") << "//d:title/text()" << "d" << int(XPathResult::NodeSet)
                                           << QStringList{"3: One", "6: Two and more"};
-    QTest::newRow("number") << "count(//*) div 2" << "d" << int(XPathResult::Number) << QStringList{"3.5"};
+    QTest::newRow("number") << "count(//*) div 16" << "d" << int(XPathResult::Number) << QStringList{"0.5"};
     QTest::newRow("not a number") << "number('x')" << "d" << int(XPathResult::Number) << QStringList{"NaN"};
     QTest::newRow("string") << "string(//d:entry[@id='2']/d:title)" << "d" << int(XPathResult::String)
                             << QStringList{"Two\n and more"};
