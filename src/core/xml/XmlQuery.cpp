@@ -258,8 +258,10 @@ XPathResult evaluate(const Parse &parse, bool utf8, const QString &expression, c
     parser->sax->error = nullptr;
     parser->sax->fatalError = nullptr;
     parser->_private = &documentErrors;
-    // BIG_LINES: without it libxml2 stops counting lines at 65535.
-    int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES;
+    // BIG_LINES: without it libxml2 stops counting lines at 65535. COMPACT
+    // keeps short texts inside their nodes, one allocation fewer each: the
+    // tree is only read.
+    int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
     if (utf8)
         options |= XML_PARSE_IGNORE_ENC;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(parse(parser.get(), options), xmlFreeDoc);
