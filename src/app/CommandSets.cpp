@@ -14,12 +14,28 @@
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/windows/WindowCommandSet.h"
+#include "commands/xml/XmlCommands.h"
 #include "commands/xmldiff/XmlDiffCommandSet.h"
 
 QList<CommandSet> quilletCommandSets()
 {
-    return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
-            markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
-            indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet(),
-            navigationCommandSet(), sessionCommandSet()};
+    // One line each, in the order their menu items appear.
+    return {
+        fileCommandSet(),
+        editCommandSet(),
+        viewCommandSet(),
+        convertCommandSet(),
+        xmlDiffCommandSet(),
+        markupCommandSet(),
+        lineCommandSet(),
+        displayCommandSet(),
+        completionCommandSet(),
+        indentationCommandSet(),
+        newDocumentCommandSet(),
+        abbreviationCommandSet(),
+        windowCommandSet(),
+        navigationCommandSet(),
+        sessionCommandSet(),
+        xmlCommandSet(),
+    };
 }

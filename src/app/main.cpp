@@ -7,6 +7,8 @@
 #include "core/files/CommandLineOptions.h"
 #include "core/files/LocalFileNames.h"
 #include "core/files/StandardStreams.h"
+#include "core/xml/XmlFormatCommandLine.h"
+#include "core/xml/XmlQueryCommandLine.h"
 #include "core/xmldiff/XmlDiffCommandLine.h"
 #include "frame/frmMDI.h"
 #include "ui/QtUiServices.h"
@@ -85,6 +87,28 @@ const char kUsage[] =
     "      1 when something is, 2 on bad usage or when a file cannot be loaded, is\n"
     "      not well-formed or has no root element (one line on standard error).\n"
     "\n"
+    "  quillet xml-format [--indent N | --tabs] [--linearize] [--in-place] FILE|-\n"
+    "      Pretty-prints FILE (or standard input for -) to standard output: only\n"
+    "      whitespace between elements changes; comments, CDATA, the DOCTYPE,\n"
+    "      tags as written, references, mixed content and xml:space=\"preserve\"\n"
+    "      stay byte for byte. The line end is the file's first one.\n"
+    "      --indent N        N spaces a level (0 to 16, default 2)\n"
+    "      --tabs            a tab a level\n"
+    "      --linearize       no whitespace between elements instead\n"
+    "      --in-place        rewrite FILE in its own encoding, only when it changes\n"
+    "      Exit status 0 on success, 1 when the text is not well-formed (left as\n"
+    "      it is; FILE:LINE:COLUMN: reason on standard error), 2 on bad usage or a\n"
+    "      file that cannot be read or written.\n"
+    "\n"
+    "  quillet xml-query [--default-prefix P] EXPR FILE|-\n"
+    "      Evaluates the XPath 1.0 expression EXPR on FILE (or standard input).\n"
+    "      The document's prefixes are bound as it declares them, its default\n"
+    "      namespace to P (default d: //d:item finds <item> in xmlns=\"...\").\n"
+    "      Prints in UTF-8 one line per node, \"LINE: text\", or the number,\n"
+    "      string or boolean. Exit status 0 for a result, 1 for no node or an\n"
+    "      empty string, 2 on bad usage, an invalid expression (its character\n"
+    "      named) or a file that cannot be read or is not well-formed.\n"
+    "\n"
     "  quillet replace [--regex] [--ignore-case] [--dry-run] PATTERN REPLACEMENT FILE...\n"
     "      Replaces every match of PATTERN in each FILE, as Find in Files does.\n"
     "      Each file is read in the encoding its bytes show and written back in\n"
@@ -136,6 +160,10 @@ int main(int argc, char **argv)
             return runMode(QStringLiteral("convert"), argc, argv, runConvertCommand);
         if (mode == "xml-diff")
             return runMode(QStringLiteral("xml-diff"), argc, argv, runXmlDiffCommand);
+        if (mode == "xml-format")
+            return runMode(QStringLiteral("xml-format"), argc, argv, runXmlFormatCommand);
+        if (mode == "xml-query")
+            return runMode(QStringLiteral("xml-query"), argc, argv, runXmlQueryCommand);
         if (mode == "replace")
             return runMode(QStringLiteral("replace"), argc, argv, runReplaceCommand);
         if (mode == "--help" || mode == "-h")

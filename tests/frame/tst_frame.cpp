@@ -472,7 +472,7 @@ void tst_Frame::editorMenuItems()
     QStringList titles;
     for (QMenu *m : editor->menus())
         titles << m->title();
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "&Options", "&Window", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "&XML", "&Options", "&Window", "&Help"}));
     QCOMPARE(menuOf(*editor, "mnuFont")->title(), QStringLiteral("&Font"));
     QCOMPARE(menuItems(*editor, "mnuRecentFile").size(), 6);
     QVERIFY(menuItems(*editor, "mnuRecentFile")[0]->isSeparator());
