@@ -335,6 +335,10 @@ void tst_ReplaceDialog::findInFilesStaysOpenAndKeepsItsFolder()
     dialog->txtReplace->setText(QStringLiteral("new"));
     program.ui.msgBoxAnswers << MsgBoxResult::Yes;
     dialog->cmdReplaceAll->click();
+    // The question, and so the writing, come once the search off the
+    // window's thread is done: the run may not have started when the click
+    // returns.
+    QTRY_VERIFY_WITH_TIMEOUT(program.ui.msgBoxAnswers.isEmpty(), 10000);
     program.waitForFindInFiles();
     QCOMPARE(fileBytes(page), QByteArray("new\n"));
     QVERIFY(dialog->isVisible());
