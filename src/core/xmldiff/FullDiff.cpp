@@ -1,146 +1,35 @@
 #include "core/xmldiff/FullDiff.h"
 
+#include "core/xmldiff/FullDiffItems.h"
 #include "core/xmldiff/SequenceMatch.h"
 #include "core/xmldiff/XmlTree.h"
 
 #include <QHash>
 
-#include <libxml/entities.h>
-
-#include <cstring>
+#include <algorithm>
 #include <vector>
-
-using xmldiff::IndexPair;
 
 namespace {
 
+using namespace xmldiff;
 using Node = FullDifference::Node;
 using Kind = FullDifference::Kind;
-
-// FNV-1a over bytes, then a final mix; 64 bits make a collision between two
-// different subtrees of one comparison (which would report them equal)
-// negligible.
-constexpr quint64 kSeed = 14695981039346656037ull;
-
-quint64 hashBytes(const char *data, size_t size, quint64 h = kSeed)
-{
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ quint8(data[i])) * 1099511628211ull;
-    return h;
-}
-
-quint64 hashText(const xmlChar *text, quint64 h = kSeed)
-{
-    return text ? hashBytes(reinterpret_cast<const char *>(text), std::strlen(reinterpret_cast<const char *>(text)), h)
-                : h;
-}
-
-quint64 mix(quint64 h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 33);
-}
-
-quint64 combine(quint64 h, quint64 value)
-{
-    return mix(h ^ (value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)));
-}
-
-QString text(const xmlChar *value)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(value));
-}
-
-QByteArray qualifiedName(const xmlNode *node)
-{
-    QByteArray name;
-    if (node->ns && node->ns->prefix) {
-        name = reinterpret_cast<const char *>(node->ns->prefix);
-        name += ':';
-    }
-    name += reinterpret_cast<const char *>(node->name);
-    return name;
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-QByteArray collapsed(const QByteArray &value)
-{
-    QByteArray out;
-    out.reserve(value.size());
-    bool pendingSpace = false;
-    for (char c : value) {
-        if (isSpace(c)) {
-            pendingSpace = !out.isEmpty();
-            continue;
-        }
-        if (pendingSpace)
-            out += ' ';
-        pendingSpace = false;
-        out += c;
-    }
-    return out;
-}
-
-bool isBlank(const QByteArray &value)
-{
-    return std::all_of(value.begin(), value.end(), isSpace);
-}
-
-// One child as compared: an element, merged text, a comment or a PI.
-struct Item
-{
-    xmlNode *node = nullptr;
-    Node type = Node::Element;
-    quint64 label = 0;     // what must agree for two children to pair
-    quint64 hash = 0;      // the whole subtree
-    quint64 key = 0;       // 0: no key
-    xmlAttr *keyAttribute = nullptr;
-    QByteArray text;       // text, comment or PI content, as compared
-};
-
-// The children of one element, with the XPath steps worked out on demand.
-struct Level
-{
-    xmlNode *element = nullptr;
-    QString path;
-    std::vector<Item> items;
-    std::vector<int> positions; // 1-based among items of the same label
-    QHash<quint64, int> counts;
-};
-
-struct Attribute
-{
-    QByteArray identity;
-    xmlAttr *attribute = nullptr;
-    QByteArray value;
-};
 
 class Comparison
 {
 public:
     Comparison(const FullDiffOptions &options, QList<FullDifference> &out)
-        : m_options(options)
+        : m_reader(options)
         , m_out(out)
     {
-        for (const QString &name : options.keys)
-            m_keys.push_back(name.toUtf8());
-        for (const QString &name : options.ignoredAttributes)
-            m_ignored.push_back(name.toUtf8());
     }
 
     void compareRoots(xmlNode *root1, xmlNode *root2)
     {
         Level top1;
         Level top2;
-        top1.items.push_back(elementItem(root1));
-        top2.items.push_back(elementItem(root2));
+        top1.items.push_back(m_reader.elementItem(root1));
+        top2.items.push_back(m_reader.elementItem(root2));
         numberItems(top1);
         numberItems(top2);
         if (top1.items[0].label == top2.items[0].label) {
@@ -152,271 +41,8 @@ public:
     }
 
 private:
-    const FullDiffOptions &m_options;
+    ItemReader m_reader;
     QList<FullDifference> &m_out;
-    std::vector<QByteArray> m_keys;
-    std::vector<QByteArray> m_ignored;
-
-    bool isIgnored(const xmlAttr *attribute) const
-    {
-        for (const QByteArray &name : m_ignored) {
-            if (name == reinterpret_cast<const char *>(attribute->name)
-                || name == qualifiedName(reinterpret_cast<const xmlNode *>(attribute)))
-                return true;
-        }
-        return false;
-    }
-
-    QByteArray identity(const xmlNode *node) const
-    {
-        if (!m_options.ignorePrefixes)
-            return qualifiedName(node);
-        QByteArray name = "{";
-        if (node->ns && node->ns->href)
-            name += reinterpret_cast<const char *>(node->ns->href);
-        name += '}';
-        name += reinterpret_cast<const char *>(node->name);
-        return name;
-    }
-
-    static QByteArray valueOf(xmlAttr *attribute)
-    {
-        xmlNode *child = attribute->children;
-        if (child && !child->next && child->type == XML_TEXT_NODE)
-            return QByteArray(reinterpret_cast<const char *>(child->content));
-        xmlChar *value = xmlNodeListGetString(attribute->doc, child, 1);
-        QByteArray out(reinterpret_cast<const char *>(value));
-        xmlFree(value);
-        return out;
-    }
-
-    std::vector<Attribute> attributesOf(xmlNode *element) const
-    {
-        std::vector<Attribute> out;
-        for (xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
-            if (!isIgnored(attribute))
-                out.push_back({identity(reinterpret_cast<xmlNode *>(attribute)), attribute, valueOf(attribute)});
-        }
-        return out;
-    }
-
-    Item elementItem(xmlNode *element)
-    {
-        Item item;
-        item.node = element;
-        item.type = Node::Element;
-        const QByteArray name = identity(element);
-        item.label = hashBytes(name.constData(), size_t(name.size()), hashBytes("e", 1));
-        item.hash = hashOf(element, item.label);
-        for (const QByteArray &keyName : m_keys) {
-            for (xmlAttr *attribute = element->properties; attribute && !item.keyAttribute;
-                 attribute = attribute->next) {
-                if (keyName == reinterpret_cast<const char *>(attribute->name)
-                    || keyName == qualifiedName(reinterpret_cast<xmlNode *>(attribute))) {
-                    item.keyAttribute = attribute;
-                    const QByteArray value = valueOf(attribute);
-                    item.key = combine(combine(item.label, hashBytes(keyName.constData(), size_t(keyName.size()))),
-                                       hashBytes(value.constData(), size_t(value.size())));
-                }
-            }
-            if (item.keyAttribute)
-                break;
-        }
-        return item;
-    }
-
-    // The subtree's hash, kept in the node's _private: each element is
-    // hashed once however often its parents' children are listed.
-    quint64 hashOf(xmlNode *element, quint64 label)
-    {
-        if (element->_private)
-            return quint64(reinterpret_cast<quintptr>(element->_private));
-        quint64 attributes = 0; // a sum, so that their order does not count
-        for (const Attribute &attribute : attributesOf(element)) {
-            attributes += mix(hashBytes(attribute.value.constData(), size_t(attribute.value.size()),
-                                        hashBytes(attribute.identity.constData(), size_t(attribute.identity.size()))));
-        }
-        quint64 h = combine(label, attributes);
-        std::vector<Item> items;
-        collectItems(element, items);
-        for (const Item &item : items)
-            h = combine(h, item.hash);
-        h |= 1; // never 0, which marks "not hashed yet"
-        element->_private = reinterpret_cast<void *>(quintptr(h));
-        return h;
-    }
-
-    void appendText(std::vector<Item> &items, bool &textOpen, const xmlChar *content, xmlNode *node)
-    {
-        if (!textOpen) {
-            Item item;
-            item.node = node;
-            item.type = Node::Text;
-            item.label = hashBytes("t", 1);
-            items.push_back(item);
-            textOpen = true;
-        }
-        items.back().text += reinterpret_cast<const char *>(content);
-    }
-
-    // Children in document order; entity references are read through to
-    // the internal entity's content; adjacent text is one item.
-    void gather(xmlNode *first, std::vector<Item> &items, bool &textOpen, bool &hasElements, int depth)
-    {
-        for (xmlNode *child = first; child; child = child->next) {
-            switch (child->type) {
-            case XML_ELEMENT_NODE:
-                items.push_back(elementItem(child));
-                textOpen = false;
-                hasElements = true;
-                break;
-            case XML_TEXT_NODE:
-            case XML_CDATA_SECTION_NODE:
-                appendText(items, textOpen, child->content, child);
-                break;
-            case XML_ENTITY_REF_NODE: {
-                const xmlEntity *entity = xmlGetDocEntity(child->doc, child->name);
-                // libxml2 bounds entity nesting while parsing; the depth
-                // check only guards against a loop it let through.
-                if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && depth < 64)
-                    gather(entity->children, items, textOpen, hasElements, depth + 1);
-                break;
-            }
-            case XML_COMMENT_NODE:
-                textOpen = false;
-                if (!m_options.ignoreComments) {
-                    Item item;
-                    item.node = child;
-                    item.type = Node::Comment;
-                    item.label = hashBytes("c", 1);
-                    item.text = reinterpret_cast<const char *>(child->content);
-                    items.push_back(item);
-                }
-                break;
-            case XML_PI_NODE:
-                textOpen = false;
-                if (!m_options.ignoreProcessingInstructions) {
-                    Item item;
-                    item.node = child;
-                    item.type = Node::ProcessingInstruction;
-                    item.label = hashText(child->name, hashBytes("p", 1));
-                    item.text = reinterpret_cast<const char *>(child->content);
-                    items.push_back(item);
-                }
-                break;
-            default:
-                break;
-            }
-        }
-    }
-
-    void collectItems(xmlNode *element, std::vector<Item> &items)
-    {
-        bool textOpen = false;
-        bool hasElements = false;
-        gather(element->children, items, textOpen, hasElements, 0);
-        std::erase_if(items, [&](Item &item) {
-            if (item.type != Node::Text)
-                return false;
-            if (m_options.ignoreWhitespace)
-                item.text = collapsed(item.text);
-            return isBlank(item.text) && (hasElements || m_options.ignoreWhitespace);
-        });
-        for (Item &item : items) {
-            if (item.type != Node::Element)
-                item.hash = hashBytes(item.text.constData(), size_t(item.text.size()), item.label);
-        }
-    }
-
-    static void numberItems(Level &level)
-    {
-        level.positions.resize(level.items.size());
-        for (size_t i = 0; i < level.items.size(); ++i)
-            level.positions[i] = ++level.counts[level.items[i].label];
-    }
-
-    static QString quoted(const QString &value)
-    {
-        if (!value.contains(u'\''))
-            return u'\'' + value + u'\'';
-        if (!value.contains(u'"'))
-            return u'"' + value + u'"';
-        QStringList parts;
-        for (const QString &piece : value.split(u'\''))
-            parts << u'\'' + piece + u'\'';
-        return QStringLiteral("concat(%1)").arg(parts.join(QStringLiteral(", \"'\", ")));
-    }
-
-    static QString step(const Level &level, int index)
-    {
-        const Item &item = level.items[size_t(index)];
-        QString name;
-        switch (item.type) {
-        case Node::Element:
-            name = QString::fromUtf8(qualifiedName(item.node));
-            if (item.keyAttribute) {
-                return name + QStringLiteral("[@%1=%2]").arg(
-                                  QString::fromUtf8(qualifiedName(reinterpret_cast<xmlNode *>(item.keyAttribute))),
-                                  quoted(QString::fromUtf8(valueOf(item.keyAttribute))));
-            }
-            break;
-        case Node::Text:
-            name = QStringLiteral("text()");
-            break;
-        case Node::Comment:
-            name = QStringLiteral("comment()");
-            break;
-        case Node::ProcessingInstruction:
-            name = QStringLiteral("processing-instruction(%1)").arg(quoted(text(item.node->name)));
-            break;
-        case Node::Attribute:
-            break;
-        }
-        if (level.counts.value(item.label) > 1)
-            name += QStringLiteral("[%1]").arg(level.positions[size_t(index)]);
-        return name;
-    }
-
-    static QString pathOf(const Level &level, int index)
-    {
-        return level.path + u'/' + step(level, index);
-    }
-
-    static qint64 lineOf(const Level &level, int index)
-    {
-        const qint64 parentLine = level.element ? xmlGetLineNo(level.element) : 0;
-        if (index < 0)
-            return parentLine;
-        const Item &item = level.items[size_t(index)];
-        // Nodes of an entity's content carry the DTD's lines: the place
-        // is the element holding the reference.
-        if (level.element && item.node->parent != level.element)
-            return parentLine;
-        const qint64 line = xmlGetLineNo(item.node);
-        if (item.type != Node::Text)
-            return line > 0 ? line : parentLine;
-        // libxml2 gives a text node the line where it ends.
-        const qint64 start = line - std::count(item.node->content, item.node->content + xmlStrlen(item.node->content),
-                                               xmlChar('\n'));
-        return std::max(start, parentLine);
-    }
-
-    static QString nameOf(const Item &item)
-    {
-        switch (item.type) {
-        case Node::Element:
-            return QString::fromUtf8(qualifiedName(item.node));
-        case Node::Text:
-            return QStringLiteral("#text");
-        case Node::Comment:
-            return QStringLiteral("#comment");
-        case Node::ProcessingInstruction:
-            return text(item.node->name);
-        case Node::Attribute:
-            break;
-        }
-        return QString();
-    }
 
     // A difference about child i of level1 and child j of level2; -1 for
     // the side where it does not exist, placed by its parent there.
@@ -467,8 +93,8 @@ private:
 
     void compareAttributes(xmlNode *e1, const QString &path1, xmlNode *e2, const QString &path2)
     {
-        const std::vector<Attribute> list1 = attributesOf(e1);
-        const std::vector<Attribute> list2 = attributesOf(e2);
+        const std::vector<Attribute> list1 = m_reader.attributesOf(e1);
+        const std::vector<Attribute> list2 = m_reader.attributesOf(e2);
         const qint64 line1 = xmlGetLineNo(e1);
         const qint64 line2 = xmlGetLineNo(e2);
         QHash<QByteArray, const Attribute *> byName;
@@ -500,8 +126,8 @@ private:
         level1.path = pathOf(parent1, i);
         level2.path = pathOf(parent2, j);
         compareAttributes(item1.node, level1.path, item2.node, level2.path);
-        collectItems(item1.node, level1.items);
-        collectItems(item2.node, level2.items);
+        m_reader.collectItems(item1.node, level1.items);
+        m_reader.collectItems(item2.node, level2.items);
         compareChildren(level1, level2);
     }
 
