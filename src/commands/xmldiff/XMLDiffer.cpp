@@ -1,6 +1,7 @@
 #include "commands/xmldiff/XMLDiffer.h"
 
 #include "commands/files/FileCommands.h"
+#include "commands/xmldiff/FullComparison.h"
 #include "commands/xmldiff/frmXMLDiffer.h"
 #include "core/xmldiff/NodeExistence.h"
 #include "core/xmldiff/XmlLoadMessage.h"
@@ -11,6 +12,7 @@
 #include "ui/ShowWindow.h"
 #include "ui/UiServices.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,6 +25,11 @@ void ShowXmlDiffer(Host &host)
         QObject::connect(dialog, &frmXMLDiffer::pickRequested, dialog,
                          [&host, dialog](int n) { PickXmlFile(host, *dialog, n); });
         QObject::connect(dialog, &frmXMLDiffer::compareRequested, dialog, [&host, dialog] {
+            if (dialog->chkFull->isChecked()) {
+                CompareFully(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text(),
+                             dialog->txtKeys->text());
+                return;
+            }
             CompareNodeExistence(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text());
         });
     }
