@@ -14,16 +14,14 @@ using Node = FullDifference::Node;
 // FNV-1a over bytes, then a final mix; 64 bits make a collision between two
 // different subtrees of one comparison (which would report them equal)
 // negligible.
-constexpr quint64 kSeed = 14695981039346656037ull;
-
-quint64 hashBytes(const char *data, size_t size, quint64 h = kSeed)
+quint64 hashBytes(const char *data, size_t size, quint64 h = kHashSeed)
 {
     for (size_t i = 0; i < size; ++i)
         h = (h ^ quint8(data[i])) * 1099511628211ull;
     return h;
 }
 
-quint64 hashText(const xmlChar *text, quint64 h = kSeed)
+quint64 hashText(const xmlChar *text, quint64 h = kHashSeed)
 {
     return text ? hashBytes(reinterpret_cast<const char *>(text), std::strlen(reinterpret_cast<const char *>(text)), h)
                 : h;
@@ -62,6 +60,19 @@ QByteArray qualifiedName(const xmlNode *node)
 }
 
 namespace {
+
+// Whether the node's name, with or without its prefix, is `want`.
+bool isNamed(const xmlNode *node, const QByteArray &want)
+{
+    const QByteArrayView name(reinterpret_cast<const char *>(node->name));
+    if (want == name)
+        return true;
+    if (!node->ns || !node->ns->prefix)
+        return false;
+    const QByteArrayView prefix(reinterpret_cast<const char *>(node->ns->prefix));
+    return want.size() == prefix.size() + 1 + name.size() && want.startsWith(prefix) && want[prefix.size()] == ':'
+           && want.endsWith(name);
+}
 
 bool isSpace(char c)
 {
@@ -105,8 +116,7 @@ ItemReader::ItemReader(const FullDiffOptions &options)
 bool ItemReader::isIgnored(const xmlAttr *attribute) const
 {
     for (const QByteArray &name : m_ignored) {
-        if (name == reinterpret_cast<const char *>(attribute->name)
-            || name == qualifiedName(reinterpret_cast<const xmlNode *>(attribute)))
+        if (isNamed(reinterpret_cast<const xmlNode *>(attribute), name))
             return true;
     }
     return false;
@@ -124,6 +134,21 @@ QByteArray ItemReader::identity(const xmlNode *node) const
     return name;
 }
 
+// The hash of identity(node), without building it: FNV-1a over the pieces
+// is FNV-1a over their concatenation.
+quint64 ItemReader::hashIdentity(const xmlNode *node, quint64 h) const
+{
+    if (m_options.ignorePrefixes) {
+        h = hashBytes("{", 1, h);
+        if (node->ns && node->ns->href)
+            h = hashText(node->ns->href, h);
+        h = hashBytes("}", 1, h);
+    } else if (node->ns && node->ns->prefix) {
+        h = hashBytes(":", 1, hashText(node->ns->prefix, h));
+    }
+    return hashText(node->name, h);
+}
+
 QByteArray ItemReader::valueOf(xmlAttr *attribute)
 {
     xmlNode *child = attribute->children;
@@ -133,6 +158,19 @@ QByteArray ItemReader::valueOf(xmlAttr *attribute)
     QByteArray out(reinterpret_cast<const char *>(value));
     xmlFree(value);
     return out;
+}
+
+// The value's hash; an attribute value is nearly always one text node,
+// hashed where it lies.
+quint64 ItemReader::hashValue(xmlAttr *attribute, quint64 h)
+{
+    xmlNode *child = attribute->children;
+    if (!child)
+        return h;
+    if (!child->next && child->type == XML_TEXT_NODE)
+        return hashText(child->content, h);
+    const QByteArray value = valueOf(attribute);
+    return hashBytes(value.constData(), size_t(value.size()), h);
 }
 
 std::vector<Attribute> ItemReader::attributesOf(xmlNode *element) const
@@ -145,45 +183,47 @@ std::vector<Attribute> ItemReader::attributesOf(xmlNode *element) const
     return out;
 }
 
-Item ItemReader::elementItem(xmlNode *element)
+Item ItemReader::elementItem(xmlNode *element, int depth)
 {
     Item item;
     item.node = element;
     item.type = Node::Element;
-    const QByteArray name = identity(element);
-    item.label = hashBytes(name.constData(), size_t(name.size()), hashBytes("e", 1));
-    item.hash = hashOf(element, item.label);
+    item.label = hashIdentity(element, hashBytes("e", 1));
+    item.hash = hashOf(element, item.label, depth);
     for (const QByteArray &keyName : m_keys) {
-        for (xmlAttr *attribute = element->properties; attribute && !item.keyAttribute;
-             attribute = attribute->next) {
-            if (keyName == reinterpret_cast<const char *>(attribute->name)
-                || keyName == qualifiedName(reinterpret_cast<xmlNode *>(attribute))) {
+        for (xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
+            if (isNamed(reinterpret_cast<const xmlNode *>(attribute), keyName)) {
                 item.keyAttribute = attribute;
-                const QByteArray value = valueOf(attribute);
-                item.key = combine(combine(item.label, hashBytes(keyName.constData(), size_t(keyName.size()))),
-                                   hashBytes(value.constData(), size_t(value.size())));
+                item.key = combine(hashBytes(keyName.constData(), size_t(keyName.size()), item.label),
+                                   hashValue(attribute));
+                return item;
             }
         }
-        if (item.keyAttribute)
-            break;
     }
     return item;
 }
 
-// The subtree's hash, kept in the node's _private: each element is
-// hashed once however often its parents' children are listed.
-quint64 ItemReader::hashOf(xmlNode *element, quint64 label)
+// The subtree's hash, kept in the node's _private: each element is hashed
+// once however often its parents' children are listed. Its children are
+// listed in a vector kept for each depth, with text left where the tree
+// holds it: a vector and strings of its own for each element took a
+// comparison of the 110 MB benchmark catalog with itself from 19 s to 44 s,
+// most of it in the allocator.
+quint64 ItemReader::hashOf(xmlNode *element, quint64 label, int depth)
 {
     if (element->_private)
         return quint64(reinterpret_cast<quintptr>(element->_private));
     quint64 attributes = 0; // a sum, so that their order does not count
-    for (const Attribute &attribute : attributesOf(element)) {
-        attributes += mix(hashBytes(attribute.value.constData(), size_t(attribute.value.size()),
-                                    hashBytes(attribute.identity.constData(), size_t(attribute.identity.size()))));
+    for (xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
+        if (!isIgnored(attribute))
+            attributes += mix(hashValue(attribute, hashIdentity(reinterpret_cast<xmlNode *>(attribute))));
     }
     quint64 h = combine(label, attributes);
-    std::vector<Item> items;
-    collectItems(element, items);
+    if (m_scratch.size() <= size_t(depth))
+        m_scratch.resize(size_t(depth) + 1);
+    std::vector<Item> &items = m_scratch[size_t(depth)];
+    items.clear();
+    collectItems(element, items, depth + 1);
     for (const Item &item : items)
         h = combine(h, item.hash);
     h |= 1; // never 0, which marks "not hashed yet"
@@ -193,25 +233,30 @@ quint64 ItemReader::hashOf(xmlNode *element, quint64 label)
 
 void ItemReader::appendText(std::vector<Item> &items, bool &textOpen, const xmlChar *content, xmlNode *node)
 {
+    const auto *data = reinterpret_cast<const char *>(content);
     if (!textOpen) {
         Item item;
         item.node = node;
         item.type = Node::Text;
         item.label = hashBytes("t", 1);
+        // The tree outlives the items: no copy until text is merged.
+        item.text = QByteArray::fromRawData(data, qsizetype(std::strlen(data)));
         items.push_back(item);
         textOpen = true;
+        return;
     }
-    items.back().text += reinterpret_cast<const char *>(content);
+    items.back().text += data;
 }
 
 // Children in document order; entity references are read through to
 // the internal entity's content; adjacent text is one item.
-void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen, bool &hasElements, int depth)
+void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen, bool &hasElements, int depth,
+                        int entityDepth)
 {
     for (xmlNode *child = first; child; child = child->next) {
         switch (child->type) {
         case XML_ELEMENT_NODE:
-            items.push_back(elementItem(child));
+            items.push_back(elementItem(child, depth));
             textOpen = false;
             hasElements = true;
             break;
@@ -223,8 +268,8 @@ void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen
             const xmlEntity *entity = xmlGetDocEntity(child->doc, child->name);
             // libxml2 bounds entity nesting while parsing; the depth
             // check only guards against a loop it let through.
-            if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && depth < 64)
-                gather(entity->children, items, textOpen, hasElements, depth + 1);
+            if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && entityDepth < 64)
+                gather(entity->children, items, textOpen, hasElements, depth, entityDepth + 1);
             break;
         }
         case XML_COMMENT_NODE:
@@ -234,7 +279,8 @@ void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen
                 item.node = child;
                 item.type = Node::Comment;
                 item.label = hashBytes("c", 1);
-                item.text = reinterpret_cast<const char *>(child->content);
+                item.text = QByteArray::fromRawData(reinterpret_cast<const char *>(child->content),
+                                                    xmlStrlen(child->content));
                 items.push_back(item);
             }
             break;
@@ -245,7 +291,8 @@ void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen
                 item.node = child;
                 item.type = Node::ProcessingInstruction;
                 item.label = hashText(child->name, hashBytes("p", 1));
-                item.text = reinterpret_cast<const char *>(child->content);
+                item.text = QByteArray::fromRawData(reinterpret_cast<const char *>(child->content),
+                                                    xmlStrlen(child->content));
                 items.push_back(item);
             }
             break;
@@ -255,11 +302,11 @@ void ItemReader::gather(xmlNode *first, std::vector<Item> &items, bool &textOpen
     }
 }
 
-void ItemReader::collectItems(xmlNode *element, std::vector<Item> &items)
+void ItemReader::collectItems(xmlNode *element, std::vector<Item> &items, int depth)
 {
     bool textOpen = false;
     bool hasElements = false;
-    gather(element->children, items, textOpen, hasElements, 0);
+    gather(element->children, items, textOpen, hasElements, depth, 0);
     std::erase_if(items, [&](Item &item) {
         if (item.type != Node::Text)
             return false;

@@ -7,6 +7,7 @@
 
 #include <libxml/tree.h>
 
+#include <deque>
 #include <vector>
 
 // The children of an element as the full comparison sees them: elements with
@@ -43,27 +44,40 @@ struct Attribute
     QByteArray value;
 };
 
+// FNV-1a's offset basis, where every hash starts.
+inline constexpr quint64 kHashSeed = 14695981039346656037ull;
+
 // Lists children and hashes subtrees under one set of options.
 class ItemReader
 {
 public:
     explicit ItemReader(const FullDiffOptions &options);
 
+    // The attribute's value, entities expanded.
     static QByteArray valueOf(xmlAttr *attribute);
+    // The attributes compared, in document order.
     std::vector<Attribute> attributesOf(xmlNode *element) const;
-    Item elementItem(xmlNode *element);
-    void collectItems(xmlNode *element, std::vector<Item> &items);
+    // The element as a child, its subtree hashed. `depth` tells the
+    // hashing which of its kept vectors is free.
+    Item elementItem(xmlNode *element, int depth = 0);
+    // The children as compared, appended to `items`.
+    void collectItems(xmlNode *element, std::vector<Item> &items, int depth = 0);
 
 private:
     bool isIgnored(const xmlAttr *attribute) const;
     QByteArray identity(const xmlNode *node) const;
-    quint64 hashOf(xmlNode *element, quint64 label);
+    quint64 hashIdentity(const xmlNode *node, quint64 h = kHashSeed) const;
+    static quint64 hashValue(xmlAttr *attribute, quint64 h = kHashSeed);
+    quint64 hashOf(xmlNode *element, quint64 label, int depth);
     void appendText(std::vector<Item> &items, bool &textOpen, const xmlChar *content, xmlNode *node);
-    void gather(xmlNode *first, std::vector<Item> &items, bool &textOpen, bool &hasElements, int depth);
+    void gather(xmlNode *first, std::vector<Item> &items, bool &textOpen, bool &hasElements, int depth,
+                int entityDepth);
 
     const FullDiffOptions &m_options;
     std::vector<QByteArray> m_keys;
     std::vector<QByteArray> m_ignored;
+    // A deque: growing it keeps the vectors of outer calls in place.
+    std::deque<std::vector<Item>> m_scratch;
 };
 
 // Numbers each item among the items of its label, for the paths.
