@@ -13,15 +13,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 
 namespace {
-
-QStringList names(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
-}
 
 QMdiSubWindow *subWindowOf(Editor &editor)
 {
@@ -64,12 +57,8 @@ FullDiffDock &fullDiffDock(Host &host)
     return *dock;
 }
 
-void CompareFully(Host &host, const QString &path1, const QString &path2, const QString &ignoreNames,
-                  const QString &keyNames)
+void CompareFully(Host &host, const QString &path1, const QString &path2, const FullDiffOptions &options)
 {
-    FullDiffOptions options;
-    options.ignoredAttributes = names(ignoreNames);
-    options.keys = names(keyNames);
     FullDiffResult result;
     {
         BusyCursor busy;

@@ -5,15 +5,14 @@
 class Editor;
 class FullDiffDock;
 class Host;
+struct FullDiffOptions;
 struct FullDifference;
 
 // The XML Differ's "Full comparison": compares the two files in both
-// directions and lists every difference in the XML Differences dock.
-// `ignoreNames` and `keyNames` are attribute names separated by ";" (or
-// "," or spaces). A file that cannot be loaded is told in a message and the
-// dock keeps what it showed.
-void CompareFully(Host &host, const QString &path1, const QString &path2, const QString &ignoreNames,
-                  const QString &keyNames);
+// directions and lists every difference in the XML Differences dock. A
+// file that cannot be loaded is told in a message and the dock keeps what
+// it showed.
+void CompareFully(Host &host, const QString &path1, const QString &path2, const FullDiffOptions &options);
 
 // The dock, made the first time it is asked for.
 FullDiffDock &fullDiffDock(Host &host);

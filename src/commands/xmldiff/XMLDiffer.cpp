@@ -3,6 +3,7 @@
 #include "commands/files/FileCommands.h"
 #include "commands/xmldiff/FullComparison.h"
 #include "commands/xmldiff/frmXMLDiffer.h"
+#include "core/xmldiff/FullDiff.h"
 #include "core/xmldiff/NodeExistence.h"
 #include "core/xmldiff/XmlLoadMessage.h"
 #include "host/Editor.h"
@@ -26,8 +27,14 @@ void ShowXmlDiffer(Host &host)
                          [&host, dialog](int n) { PickXmlFile(host, *dialog, n); });
         QObject::connect(dialog, &frmXMLDiffer::compareRequested, dialog, [&host, dialog] {
             if (dialog->chkFull->isChecked()) {
-                CompareFully(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text(),
-                             dialog->txtKeys->text());
+                FullDiffOptions options;
+                options.ignoredAttributes = attributeNameList(dialog->Text1->text());
+                options.keys = attributeNameList(dialog->txtKeys->text());
+                options.ignoreWhitespace = dialog->chkWhitespace->isChecked();
+                options.ignoreComments = dialog->chkComments->isChecked();
+                options.ignoreProcessingInstructions = dialog->chkPis->isChecked();
+                options.ignorePrefixes = dialog->chkPrefixes->isChecked();
+                CompareFully(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), options);
                 return;
             }
             CompareNodeExistence(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text());

@@ -58,9 +58,16 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     txtKeys = place(new QLineEdit(this), "txtKeys", this, 3780, 2415, 3555, 285);
     lblKeys->setBuddy(txtKeys);
     txtKeys->setPlaceholderText(QStringLiteral("attributes naming a child, separated by ;"));
-    lblKeys->setEnabled(false);
-    txtKeys->setEnabled(false);
-    fitDesignToCaptions(*this, 7515, 2850);
+    chkWhitespace = place(new QCheckBox(QStringLiteral("Ignore &whitespace"), this), "chkWhitespace", this, 120,
+                          2760, 1755, 285);
+    chkComments = place(new QCheckBox(QStringLiteral("Ignore co&mments"), this), "chkComments", this, 1920, 2760,
+                        1755, 285);
+    chkPis = place(new QCheckBox(QStringLiteral("Ignore &PIs"), this), "chkPis", this, 3720, 2760, 1755, 285);
+    chkPrefixes = place(new QCheckBox(QStringLiteral("Ignore p&refixes"), this), "chkPrefixes", this, 5520, 2760,
+                        1815, 285);
+    for (QWidget *option : fullOptions())
+        option->setEnabled(false);
+    fitDesignToCaptions(*this, 7515, 3195);
 
     connect(Command1, &QPushButton::clicked, this, [this] { emit pickRequested(1); });
     connect(Command2, &QPushButton::clicked, this, [this] { emit pickRequested(2); });
@@ -68,10 +75,15 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     connect(chkFull, &QCheckBox::toggled, this, [this](bool full) {
         Command3->setText(full ? QStringLiteral("&Compare Fully, Both Ways")
                                : QStringLiteral("&Compare Existence of Nodes"));
-        lblKeys->setEnabled(full);
-        txtKeys->setEnabled(full);
+        for (QWidget *option : fullOptions())
+            option->setEnabled(full);
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &frmXMLDiffer::updateCompareButton);
+}
+
+QList<QWidget *> frmXMLDiffer::fullOptions() const
+{
+    return {lblKeys, txtKeys, chkWhitespace, chkComments, chkPis, chkPrefixes};
 }
 
 void frmXMLDiffer::updateCompareButton()

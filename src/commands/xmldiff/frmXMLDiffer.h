@@ -35,6 +35,10 @@ public:
     QCheckBox *chkFull = nullptr;    // "&Full comparison": Command3 compares fully
     QLabel *lblKeys = nullptr;
     QLineEdit *txtKeys = nullptr;    // key attributes of the full comparison
+    QCheckBox *chkWhitespace = nullptr;
+    QCheckBox *chkComments = nullptr;
+    QCheckBox *chkPis = nullptr;
+    QCheckBox *chkPrefixes = nullptr;
 
     // Enables Command3 exactly when both labels hold paths of existing files.
     // Runs after each pick, when the dialog is activated and when the folder
@@ -52,5 +56,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What only the full comparison uses, enabled with chkFull.
+    QList<QWidget *> fullOptions() const;
+
     QFileSystemWatcher m_watcher;
 };

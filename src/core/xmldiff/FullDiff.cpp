@@ -5,6 +5,7 @@
 #include "core/xmldiff/XmlTree.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -284,6 +285,12 @@ FullDiffResult compareXmlFull(const QString &path1, const QString &path2, const 
     Comparison(options, result.differences).compareRoots(root1, root2);
     result.ok = true;
     return result;
+}
+
+QStringList attributeNameList(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    return text.split(separators, Qt::SkipEmptyParts);
 }
 
 QString kindText(FullDifference::Kind kind)

@@ -66,6 +66,10 @@ struct FullDiffResult
 // changed are "moved"; attribute order never counts.
 FullDiffResult compareXmlFull(const QString &path1, const QString &path2, const FullDiffOptions &options);
 
+// Attribute names as the dialog and the command line take them, separated
+// by ";", "," or whitespace.
+QStringList attributeNameList(const QString &text);
+
 // The kind and node as the reports write them: "added", "element", ...
 QString kindText(FullDifference::Kind kind);
 QString nodeText(FullDifference::Node node);

@@ -4,7 +4,6 @@
 #include "core/files/StandardStreams.h"
 #include "core/xmldiff/FullDiffReport.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -14,13 +13,6 @@ const char kUsage[] = "usage: quillet xml-diff --full [--key NAME]... [--ignore 
 int fail(const QString &message)
 {
     return failCommand(QStringLiteral("xml-diff"), message);
-}
-
-// Names separated by ";", "," or spaces, as the dialog's list is.
-QStringList splitNames(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -49,7 +41,7 @@ int runXmlFullDiffCommand(const QStringList &arguments)
                                     return QString();
                                 }};
     const CommandLineOption ignore{QStringLiteral("--ignore"), true, [&options](const QString &value) {
-                                       options.ignoredAttributes << splitNames(value);
+                                       options.ignoredAttributes << attributeNameList(value);
                                        return QString();
                                    }};
     QString error = parseCommandLine(

@@ -101,7 +101,7 @@ private slots:
         for (QMdiSubWindow *window : p.area()->subWindowList())
             QVERIFY(window->widget() != dialog);
         // The design's 2445 twips and the full comparison's strip below.
-        QCOMPARE(dialog->size(), QSize(twipsToPixels(7515, dialog), twipsToPixels(2850, dialog)));
+        QCOMPARE(dialog->size(), QSize(twipsToPixels(7515, dialog), twipsToPixels(3195, dialog)));
         // The frame and its editors stay usable.
         QVERIFY(p.frame.OpenNewEditor());
         ShowXmlDiffer(p.frame);
@@ -128,6 +128,12 @@ private slots:
         QTest::newRow("chkFull") << "chkFull" << "&Full comparison" << QRect(120, 2415, 2775, 285) << true;
         QTest::newRow("lblKeys") << "lblKeys" << "&Keys:" << QRect(3000, 2445, 735, 255) << false;
         QTest::newRow("txtKeys") << "txtKeys" << "" << QRect(3780, 2415, 3555, 285) << false;
+        QTest::newRow("chkWhitespace") << "chkWhitespace" << "Ignore &whitespace" << QRect(120, 2760, 1755, 285)
+                                       << false;
+        QTest::newRow("chkComments") << "chkComments" << "Ignore co&mments" << QRect(1920, 2760, 1755, 285) << false;
+        QTest::newRow("chkPis") << "chkPis" << "Ignore &PIs" << QRect(3720, 2760, 1755, 285) << false;
+        QTest::newRow("chkPrefixes") << "chkPrefixes" << "Ignore p&refixes" << QRect(5520, 2760, 1815, 285)
+                                     << false;
     }
 
     void designControls()

@@ -103,12 +103,16 @@ private slots:
         frmXMLDiffer &dialog = p.differ();
         QVERIFY(!dialog.chkFull->isChecked());
         QVERIFY(!dialog.txtKeys->isEnabled());
+        const QList<QWidget *> options{dialog.txtKeys, dialog.chkWhitespace, dialog.chkComments, dialog.chkPis,
+                                       dialog.chkPrefixes};
         dialog.chkFull->setChecked(true);
         QCOMPARE(dialog.Command3->text(), QStringLiteral("&Compare Fully, Both Ways"));
-        QVERIFY(dialog.txtKeys->isEnabled());
+        for (QWidget *option : options)
+            QVERIFY2(option->isEnabled(), qPrintable(option->objectName()));
         dialog.chkFull->setChecked(false);
         QCOMPARE(dialog.Command3->text(), QStringLiteral("&Compare Existence of Nodes"));
-        QVERIFY(!dialog.txtKeys->isEnabled());
+        for (QWidget *option : options)
+            QVERIFY2(!option->isEnabled(), qPrintable(option->objectName()));
     }
 
     void fullComparisonFillsTheDock()
@@ -140,6 +144,36 @@ private slots:
         QCOMPARE(p.frame.findChildren<FullDiffDock *>().size(), 1);
         QCOMPARE(list->topLevelItemCount(), 0);
         QCOMPARE(dock->lblSummary->text(), QStringLiteral("%1 and %2 are equal.").arg(m_old, m_new));
+    }
+
+    void optionsReachTheComparison_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("xml1");
+        QTest::addColumn<QByteArray>("xml2");
+
+        QTest::newRow("whitespace") << "chkWhitespace" << QByteArray("<r><p>a  b</p></r>")
+                                    << QByteArray("<r><p> a b </p></r>");
+        QTest::newRow("comments") << "chkComments" << QByteArray("<r><!--a--></r>") << QByteArray("<r/>");
+        QTest::newRow("PIs") << "chkPis" << QByteArray("<r><?a b?></r>") << QByteArray("<r/>");
+        QTest::newRow("prefixes") << "chkPrefixes" << QByteArray("<a:r xmlns:a='u'/>")
+                                  << QByteArray("<b:r xmlns:b='u'/>");
+    }
+
+    // Each box makes a pair that differs only in what it ignores equal.
+    void optionsReachTheComparison()
+    {
+        QFETCH(QString, box);
+        QFETCH(QByteArray, xml1);
+        QFETCH(QByteArray, xml2);
+        const QString path1 = writeFile(m_dir.filePath(QStringLiteral("option1.xml")), xml1);
+        const QString path2 = writeFile(m_dir.filePath(QStringLiteral("option2.xml")), xml2);
+        Program p;
+        p.compareFully(path1, path2, QString());
+        QVERIFY(p.dock()->lstDifferences->topLevelItemCount() > 0);
+        p.differ().findChild<QCheckBox *>(box)->setChecked(true);
+        p.differ().Command3->click();
+        QCOMPARE(p.dock()->lstDifferences->topLevelItemCount(), 0);
     }
 
     void activatingShowsBothSideBySide()
