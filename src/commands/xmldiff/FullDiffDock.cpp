@@ -77,7 +77,11 @@ void FullDiffDock::setResult(const QString &path1, const QString &path2, const Q
         rows << row;
     }
     lstDifferences->addTopLevelItems(rows);
-    lblSummary->setText(differences.isEmpty()
-                            ? QStringLiteral("%1 and %2 are equal.").arg(path1, path2)
-                            : QStringLiteral("%1 differences between %2 and %3").arg(differences.size()).arg(path1, path2));
+    if (differences.isEmpty()) {
+        lblSummary->setText(QStringLiteral("%1 and %2 are equal.").arg(path1, path2));
+        return;
+    }
+    const QString count = differences.size() == 1 ? QStringLiteral("1 difference")
+                                                  : QStringLiteral("%1 differences").arg(differences.size());
+    lblSummary->setText(QStringLiteral("%1 between %2 and %3").arg(count, path1, path2));
 }

@@ -170,7 +170,10 @@ private slots:
         const QString path2 = writeFile(m_dir.filePath(QStringLiteral("option2.xml")), xml2);
         Program p;
         p.compareFully(path1, path2, QString());
-        QVERIFY(p.dock()->lstDifferences->topLevelItemCount() > 0);
+        QCOMPARE(p.dock()->lstDifferences->topLevelItemCount(), box == u"chkPrefixes" ? 2 : 1);
+        if (box != u"chkPrefixes")
+            QCOMPARE(p.dock()->lblSummary->text(),
+                     QStringLiteral("1 difference between %1 and %2").arg(path1, path2));
         p.differ().findChild<QCheckBox *>(box)->setChecked(true);
         p.differ().Command3->click();
         QCOMPARE(p.dock()->lstDifferences->topLevelItemCount(), 0);

@@ -79,7 +79,8 @@ private slots:
                           "added element /r:1 /r/c:3\n");
         QTest::newRow("deep change keeps positions in the path")
             << QByteArray("<r><s/><s><t/><t v='1'/></s></r>") << QByteArray("<r><s/><s><t/><t v='2'/></s></r>")
-            << none << none << 0 << QByteArray("changed attribute /r/s[2]/t[2]/@v:1 /r/s[2]/t[2]/@v:1 \"1\" -> \"2\"\n");
+            << none << none << 0
+            << QByteArray("changed attribute /r/s[2]/t[2]/@v:1 /r/s[2]/t[2]/@v:1 \"1\" -> \"2\"\n");
         QTest::newRow("keys: moved, and changed inside")
             << QByteArray("<r><x id='1'/><x id='2'/><x id='3'/></r>")
             << QByteArray("<r><x id='2'/><x id='3'/><x id='1' a='b'/></r>") << id << none << 0
