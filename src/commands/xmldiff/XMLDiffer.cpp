@@ -1,7 +1,9 @@
 #include "commands/xmldiff/XMLDiffer.h"
 
 #include "commands/files/FileCommands.h"
+#include "commands/xmldiff/FullComparison.h"
 #include "commands/xmldiff/frmXMLDiffer.h"
+#include "core/xmldiff/FullDiff.h"
 #include "core/xmldiff/NodeExistence.h"
 #include "core/xmldiff/XmlLoadMessage.h"
 #include "host/Editor.h"
@@ -11,6 +13,7 @@
 #include "ui/ShowWindow.h"
 #include "ui/UiServices.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,6 +26,17 @@ void ShowXmlDiffer(Host &host)
         QObject::connect(dialog, &frmXMLDiffer::pickRequested, dialog,
                          [&host, dialog](int n) { PickXmlFile(host, *dialog, n); });
         QObject::connect(dialog, &frmXMLDiffer::compareRequested, dialog, [&host, dialog] {
+            if (dialog->chkFull->isChecked()) {
+                FullDiffOptions options;
+                options.ignoredAttributes = attributeNameList(dialog->Text1->text());
+                options.keys = attributeNameList(dialog->txtKeys->text());
+                options.ignoreWhitespace = dialog->chkWhitespace->isChecked();
+                options.ignoreComments = dialog->chkComments->isChecked();
+                options.ignoreProcessingInstructions = dialog->chkPis->isChecked();
+                options.ignorePrefixes = dialog->chkPrefixes->isChecked();
+                CompareFully(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), options);
+                return;
+            }
             CompareNodeExistence(host, dialog->frmXMLFileA->text(), dialog->frmXMLFileB->text(), dialog->Text1->text());
         });
     }

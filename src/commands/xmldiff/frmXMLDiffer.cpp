@@ -4,6 +4,7 @@
 #include "host/Host.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -51,12 +52,38 @@ frmXMLDiffer::frmXMLDiffer(Host &host)
     Command3 = place(new QPushButton(QStringLiteral("&Compare Existence of Nodes"), this), "Command3", this, 120,
                      1920, 7215, 375);
     Command3->setEnabled(false);
-    fitDesignToCaptions(*this, 7515, 2445);
+    // The second mode's strip, below the design.
+    chkFull = place(new QCheckBox(QStringLiteral("&Full comparison"), this), "chkFull", this, 120, 2415, 2775, 285);
+    lblKeys = place(new QLabel(QStringLiteral("&Keys:"), this), "lblKeys", this, 3000, 2445, 735, 255);
+    txtKeys = place(new QLineEdit(this), "txtKeys", this, 3780, 2415, 3555, 285);
+    lblKeys->setBuddy(txtKeys);
+    txtKeys->setPlaceholderText(QStringLiteral("attributes naming a child, separated by ;"));
+    chkWhitespace = place(new QCheckBox(QStringLiteral("Ignore &whitespace"), this), "chkWhitespace", this, 120,
+                          2760, 1755, 285);
+    chkComments = place(new QCheckBox(QStringLiteral("Ignore co&mments"), this), "chkComments", this, 1920, 2760,
+                        1755, 285);
+    chkPis = place(new QCheckBox(QStringLiteral("Ignore &PIs"), this), "chkPis", this, 3720, 2760, 1755, 285);
+    chkPrefixes = place(new QCheckBox(QStringLiteral("Ignore p&refixes"), this), "chkPrefixes", this, 5520, 2760,
+                        1815, 285);
+    for (QWidget *option : fullOptions())
+        option->setEnabled(false);
+    fitDesignToCaptions(*this, 7515, 3195);
 
     connect(Command1, &QPushButton::clicked, this, [this] { emit pickRequested(1); });
     connect(Command2, &QPushButton::clicked, this, [this] { emit pickRequested(2); });
     connect(Command3, &QPushButton::clicked, this, &frmXMLDiffer::compareRequested);
+    connect(chkFull, &QCheckBox::toggled, this, [this](bool full) {
+        Command3->setText(full ? QStringLiteral("&Compare Fully, Both Ways")
+                               : QStringLiteral("&Compare Existence of Nodes"));
+        for (QWidget *option : fullOptions())
+            option->setEnabled(full);
+    });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &frmXMLDiffer::updateCompareButton);
+}
+
+QList<QWidget *> frmXMLDiffer::fullOptions() const
+{
+    return {lblKeys, txtKeys, chkWhitespace, chkComments, chkPis, chkPrefixes};
 }
 
 void frmXMLDiffer::updateCompareButton()

@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,8 +13,10 @@ class Host;
 // editor inside the frame) that picks two XML files and compares the
 // children of their root elements. The chosen paths are the captions of
 // frmXMLFileA and frmXMLFileB; Text1 names the attributes whose values are
-// not compared. The close box unloads the dialog, so the next show starts
-// again from the design texts.
+// not compared. A strip below the design offers the second mode, the full
+// comparison, with its key attributes; the first mode stays the default.
+// The close box unloads the dialog, so the next show starts again from the
+// design texts.
 class frmXMLDiffer : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,13 @@ public:
     QLabel *Label1 = nullptr;
     QLineEdit *Text1 = nullptr;      // "id;objid"
     QPushButton *Command3 = nullptr; // "&Compare Existence of Nodes"
+    QCheckBox *chkFull = nullptr;    // "&Full comparison": Command3 compares fully
+    QLabel *lblKeys = nullptr;
+    QLineEdit *txtKeys = nullptr;    // key attributes of the full comparison
+    QCheckBox *chkWhitespace = nullptr;
+    QCheckBox *chkComments = nullptr;
+    QCheckBox *chkPis = nullptr;
+    QCheckBox *chkPrefixes = nullptr;
 
     // Enables Command3 exactly when both labels hold paths of existing files.
     // Runs after each pick, when the dialog is activated and when the folder
@@ -38,12 +48,16 @@ public:
 signals:
     // "Set XML File 1" (n = 1) or "2" was pressed.
     void pickRequested(int n);
-    // "Compare Existence of Nodes" was pressed.
+    // Command3 was pressed: "Compare Existence of Nodes", or with chkFull
+    // checked the full comparison.
     void compareRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What only the full comparison uses, enabled with chkFull.
+    QList<QWidget *> fullOptions() const;
+
     QFileSystemWatcher m_watcher;
 };

@@ -3,6 +3,7 @@
 #include "core/files/CommandLineOptions.h"
 #include "core/files/StandardStreams.h"
 #include "core/files/TextEncoding.h"
+#include "core/xmldiff/FullDiffCommandLine.h"
 #include "core/xmldiff/NodeExistence.h"
 
 namespace {
@@ -72,6 +73,8 @@ QByteArray encodeLog(const QString &log, const QString &asked)
 
 int runXmlDiffCommand(const QStringList &arguments)
 {
+    if (asksForFullDiff(arguments))
+        return runXmlFullDiffCommand(arguments);
     Invocation invocation;
     const QString usageError = parseArguments(arguments, invocation);
     if (!usageError.isEmpty())

@@ -10,6 +10,7 @@
 #include "textbox/TextBox.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -99,7 +100,8 @@ private slots:
                  QStringLiteral("VOZ Uzuzav adi ZEV - by the Quillet developers, Tarnwick Software"));
         for (QMdiSubWindow *window : p.area()->subWindowList())
             QVERIFY(window->widget() != dialog);
-        QCOMPARE(dialog->size(), QSize(twipsToPixels(7515, dialog), twipsToPixels(2445, dialog)));
+        // The design's 2445 twips and the full comparison's strip below.
+        QCOMPARE(dialog->size(), QSize(twipsToPixels(7515, dialog), twipsToPixels(3195, dialog)));
         // The frame and its editors stay usable.
         QVERIFY(p.frame.OpenNewEditor());
         ShowXmlDiffer(p.frame);
@@ -123,6 +125,15 @@ private slots:
         QTest::newRow("Text1") << "Text1" << "id;objid" << QRect(120, 1440, 7215, 285) << true;
         QTest::newRow("Command3") << "Command3" << "&Compare Existence of Nodes" << QRect(120, 1920, 7215, 375)
                                   << false;
+        QTest::newRow("chkFull") << "chkFull" << "&Full comparison" << QRect(120, 2415, 2775, 285) << true;
+        QTest::newRow("lblKeys") << "lblKeys" << "&Keys:" << QRect(3000, 2445, 735, 255) << false;
+        QTest::newRow("txtKeys") << "txtKeys" << "" << QRect(3780, 2415, 3555, 285) << false;
+        QTest::newRow("chkWhitespace") << "chkWhitespace" << "Ignore &whitespace" << QRect(120, 2760, 1755, 285)
+                                       << false;
+        QTest::newRow("chkComments") << "chkComments" << "Ignore co&mments" << QRect(1920, 2760, 1755, 285) << false;
+        QTest::newRow("chkPis") << "chkPis" << "Ignore &PIs" << QRect(3720, 2760, 1755, 285) << false;
+        QTest::newRow("chkPrefixes") << "chkPrefixes" << "Ignore p&refixes" << QRect(5520, 2760, 1815, 285)
+                                     << false;
     }
 
     void designControls()
@@ -140,6 +151,8 @@ private slots:
         QCOMPARE(control->isEnabled(), enabled);
         if (auto *button = qobject_cast<QPushButton *>(control))
             QCOMPARE(button->text(), text);
+        else if (auto *check = qobject_cast<QCheckBox *>(control))
+            QCOMPARE(check->text(), text);
         else if (auto *label = qobject_cast<QLabel *>(control))
             QCOMPARE(label->text(), text);
         else
