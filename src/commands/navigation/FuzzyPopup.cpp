@@ -1,5 +1,7 @@
 #include "commands/navigation/FuzzyPopup.h"
 
+#include "host/Host.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,4 +193,15 @@ void FuzzyPopup::place()
     const int width = qBound(320, frame->width() / 2, 720);
     const int height = qMin(420, qMax(160, frame->height() - 60));
     setGeometry((frame->width() - width) / 2, 40, width, height);
+}
+
+FuzzyPopup &fuzzyPopup(Host &host)
+{
+    QWidget *frame = host.frameWindow();
+    auto *popup = frame->findChild<FuzzyPopup *>(QStringLiteral("fuzzyPopup"), Qt::FindDirectChildrenOnly);
+    if (!popup) {
+        popup = new FuzzyPopup(frame);
+        popup->setObjectName(QStringLiteral("fuzzyPopup"));
+    }
+    return *popup;
 }
