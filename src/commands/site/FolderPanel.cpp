@@ -208,7 +208,13 @@ void FolderPanel::openCurrent(const QModelIndex &index)
 {
     if (!index.isValid() || m_model->isDir(index))
         return;
-    OpenChosenFile(m_host, m_model->filePath(index));
+    const QString path = m_model->filePath(index);
+    // A file open already comes to the front, as Quick Open brings it; a
+    // second editor of it would let one save undo the other's.
+    if (Editor *open = fileEditor(m_host, path))
+        m_host.activateEditor(open);
+    else
+        OpenChosenFile(m_host, path);
 }
 
 QString FolderPanel::targetFolder() const
