@@ -79,6 +79,8 @@ QIcon SiteIconProvider::icon(const QFileInfo &info) const
 SiteFileModel::SiteFileModel(QObject *parent)
     : QFileSystemModel(parent)
 {
+    // Quick Open's index finds the model by this name and follows its changes.
+    setObjectName(QStringLiteral("siteFileModel"));
     setIconProvider(&m_icons);
     setReadOnly(true);
     // A filtered-out file is hidden, not greyed; folders always show.
