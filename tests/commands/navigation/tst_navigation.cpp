@@ -58,6 +58,7 @@ class tst_Navigation : public QObject
 private slots:
     void goToSymbolFiltersAndMovesTheCaret();
     void goToSymbolEscapeLeavesTheCaret();
+    void goToSymbolOutlivesTheFrameHiding();
     void init() { QFile::remove(SettingsStore().fileName()); }
     void quickOpenWithoutFolderSaysSo();
     void quickOpenFindsOpensAndGoesToLine();
@@ -135,6 +136,26 @@ void tst_Navigation::goToSymbolEscapeLeavesTheCaret()
     QTest::keyClick(popup->filterLine(), Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
     QCOMPARE(caretLine(*editor->Text1), 1);
+}
+
+// A closed popup lets go of its list; one hidden with the frame (minimised)
+// keeps it and filters on when the frame comes back.
+void tst_Navigation::goToSymbolOutlivesTheFrameHiding()
+{
+    TestProgram p;
+    const QString file = writeFile(path(QStringLiteral("two.css")), "a { }\nb { }\n");
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    menuItem(*editor, "mnuSearchGoToSymbol")->trigger();
+    FuzzyPopup *popup = popupOf(p);
+    QCOMPARE(popup->list()->count(), 2);
+    p.frame.hide();
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    QVERIFY(popup->isVisible());
+    popup->filterLine()->setText(QStringLiteral("b"));
+    QCOMPARE(rows(*popup), QStringList({"b    line 2"}));
 }
 
 void tst_Navigation::quickOpenWithoutFolderSaysSo()
