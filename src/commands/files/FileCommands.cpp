@@ -150,14 +150,21 @@ Editor *LoadFileIntoNewEditor(Host &host, const QString &path, std::optional<Tex
     return editor;
 }
 
-Editor *ShowFileEditor(Host &host, const QString &path)
+Editor *fileEditor(Host &host, const QString &path)
 {
     const QString wanted = sameFileKey(path);
     for (Editor *open : host.openEditors()) {
-        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted) {
-            host.activateEditor(open);
+        if (!open->FilePath.isEmpty() && sameFileKey(open->FilePath) == wanted)
             return open;
-        }
+    }
+    return nullptr;
+}
+
+Editor *ShowFileEditor(Host &host, const QString &path)
+{
+    if (Editor *open = fileEditor(host, path)) {
+        host.activateEditor(open);
+        return open;
     }
     Editor *editor = LoadFileIntoNewEditor(host, path);
     if (editor) {

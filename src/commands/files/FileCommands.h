@@ -29,6 +29,9 @@ void OpenChosenFile(Host &host, const QString &path);
 Editor *LoadFileIntoNewEditor(Host &host, const QString &path,
                               std::optional<TextEncoding> encoding = std::nullopt);
 
+// The open editor that has `path`, under whatever spelling, or nullptr.
+Editor *fileEditor(Host &host, const QString &path);
+
 // The editor of `path` brought to the front: the one that has it open, else
 // a new one that opens it as the recent files are (no size limit; the
 // recent files and the edit images follow). nullptr when it cannot be read.

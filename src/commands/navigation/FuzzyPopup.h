@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Host;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -69,3 +70,6 @@ private:
     Chosen m_chosen;
     QPointer<QWidget> m_returnFocus; // had the focus before the popup took it
 };
+
+// The frame's popup list, made the first time it is asked for.
+FuzzyPopup &fuzzyPopup(Host &host);

@@ -2,7 +2,7 @@
 
 #include "commands/files/FileCommands.h"
 #include "commands/navigation/FuzzyPopup.h"
-#include "commands/navigation/NavigationCommands.h"
+#include "commands/navigation/GoToSymbol.h"
 #include "commands/navigation/SiteIndex.h"
 #include "core/files/FuzzyMatch.h"
 #include "core/files/RecentFileList.h"

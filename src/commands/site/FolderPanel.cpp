@@ -79,6 +79,8 @@ QIcon SiteIconProvider::icon(const QFileInfo &info) const
 SiteFileModel::SiteFileModel(QObject *parent)
     : QFileSystemModel(parent)
 {
+    // Quick Open's index finds the model by this name and follows its changes.
+    setObjectName(QStringLiteral("siteFileModel"));
     setIconProvider(&m_icons);
     setReadOnly(true);
     // A filtered-out file is hidden, not greyed; folders always show.
@@ -208,7 +210,13 @@ void FolderPanel::openCurrent(const QModelIndex &index)
 {
     if (!index.isValid() || m_model->isDir(index))
         return;
-    OpenChosenFile(m_host, m_model->filePath(index));
+    const QString path = m_model->filePath(index);
+    // A file open already comes to the front, as Quick Open brings it; a
+    // second editor of it would let one save undo the other's.
+    if (Editor *open = fileEditor(m_host, path))
+        m_host.activateEditor(open);
+    else
+        OpenChosenFile(m_host, path);
 }
 
 QString FolderPanel::targetFolder() const

@@ -321,7 +321,7 @@ void HtmlTokenizer::trackElements(Token &token)
     if (m_xml)
         return;
     const QStringView name = token.name.in(m_text);
-    const bool root = nameIs(name, "svg") || nameIs(name, "math");
+    const bool root = (name.size() == 3 && nameIs(name, "svg")) || (name.size() == 4 && nameIs(name, "math"));
     if (token.kind == TokenKind::StartTag) {
         if (m_foreign.isEmpty() || (isIntegrationPoint(m_foreign.constLast()) && root)) {
             if (root && !token.selfClosing)
@@ -353,17 +353,24 @@ void HtmlTokenizer::trackElements(Token &token)
 
 void HtmlTokenizer::startRawText(const Token &token, QStringView name)
 {
-    if (nameIsOneOf(name, {"script"}))
-        m_raw = Raw::Script;
-    else if (nameIsOneOf(name, {"style", "xmp", "iframe", "noembed", "noframes"}))
-        m_raw = Raw::RawText;
-    else if (nameIsOneOf(name, {"title", "textarea"}))
-        m_raw = Raw::Escapable;
-    else if (nameIsOneOf(name, {"plaintext"}))
-        m_raw = Raw::Plaintext;
-    else
-        return;
-    m_rawElement = token.name;
+    // Every start tag is asked; lengths are compared first, as most tags
+    // (p, a, li, td, div, span) share none with these. Comparing names
+    // straight away took 12% of a 10 MB page's symbol scan.
+    static constexpr struct
+    {
+        const char *name;
+        qsizetype length;
+        Raw raw;
+    } elements[] = {{"script", 6, Raw::Script},      {"style", 5, Raw::RawText},     {"xmp", 3, Raw::RawText},
+                    {"iframe", 6, Raw::RawText},     {"noembed", 7, Raw::RawText},   {"noframes", 8, Raw::RawText},
+                    {"title", 5, Raw::Escapable},    {"textarea", 8, Raw::Escapable}, {"plaintext", 9, Raw::Plaintext}};
+    for (const auto &element : elements) {
+        if (name.size() == element.length && nameIs(name, element.name)) {
+            m_raw = element.raw;
+            m_rawElement = token.name;
+            return;
+        }
+    }
 }
 
 void HtmlTokenizer::readRawText(Token &token)

@@ -284,13 +284,74 @@ FuzzyPathList::FuzzyPathList(QStringList paths)
     m_indexes.reserve(m_paths.size());
     m_folded.reserve(m_paths.size());
     m_masks.reserve(m_paths.size());
-    for (qsizetype i = 0; i < m_paths.size(); ++i) {
-        m_indexes.insert(m_paths[i], i);
-        QString folded;
-        foldInto(m_paths[i], folded);
-        m_masks.push_back(characterMask(folded));
-        m_folded << folded;
+    for (qsizetype i = 0; i < m_paths.size(); ++i)
+        indexLast(i);
+}
+
+void FuzzyPathList::indexLast(qsizetype index)
+{
+    const QString &path = m_paths[index];
+    m_indexes.insert(path, index);
+    QString folded;
+    foldInto(path, folded);
+    m_masks.push_back(characterMask(folded));
+    m_folded << folded;
+    // A scan lists a folder's files one after another: only a path whose
+    // folder differs from the one before costs a look-up.
+    const QStringView folder = QStringView(path).first(std::max<qsizetype>(0, path.lastIndexOf(u'/')));
+    if (folder != m_lastFolder) {
+        m_lastFolder = folder.toString();
+        for (QStringView above = folder; !above.isEmpty() && !m_folders.contains(above.toString());
+             above = above.first(std::max<qsizetype>(0, above.lastIndexOf(u'/'))))
+            m_folders.insert(above.toString());
     }
+}
+
+bool FuzzyPathList::add(const QString &path)
+{
+    if (m_indexes.contains(path))
+        return false;
+    m_paths << path;
+    indexLast(m_paths.size() - 1);
+    return true;
+}
+
+void FuzzyPathList::removeAt(qsizetype index)
+{
+    m_indexes.remove(m_paths[index]);
+    const qsizetype last = m_paths.size() - 1;
+    if (index != last) {
+        m_paths[index] = m_paths[last];
+        m_folded[index] = m_folded[last];
+        m_masks[index] = m_masks[last];
+        m_indexes[m_paths[index]] = index;
+    }
+    m_paths.removeLast();
+    m_folded.removeLast();
+    m_masks.pop_back();
+}
+
+qsizetype FuzzyPathList::remove(const QString &path)
+{
+    qsizetype removed = 0;
+    if (const qsizetype index = indexOf(path); index >= 0) {
+        removeAt(index);
+        ++removed;
+    }
+    if (!holdsFolder(path))
+        return removed;
+    const QString below = path + u'/';
+    // From the end, so that the path moved into a freed place was looked at already.
+    for (qsizetype i = m_paths.size() - 1; i >= 0; --i) {
+        if (m_paths[i].startsWith(below)) {
+            removeAt(i);
+            ++removed;
+        }
+    }
+    m_folders.remove(path);
+    m_folders.removeIf([&below](const QString &folder) { return folder.startsWith(below); });
+    m_lastFolder.clear();
+    return removed;
 }
 
 Ranking rankPaths(const FuzzyPathList &list, QStringView query, const RankBoosts &boosts, qsizetype limit)

@@ -78,7 +78,7 @@ struct Ranking
 
 // The paths Quick Open chooses from, with what ranking needs to find a
 // path's place in the list. Built once per folder scan, off the window's
-// thread.
+// thread, then kept current one path at a time as files come and go.
 class FuzzyPathList
 {
 public:
@@ -91,11 +91,27 @@ public:
     const QString &folded(qsizetype index) const { return m_folded[index]; }
     quint64 mask(qsizetype index) const { return m_masks[index]; }
 
+    // Adds `path` unless it is listed; returns whether it was added. Paths
+    // keep no order, so a change costs no shifting.
+    bool add(const QString &path);
+    // Removes `path` and, when it names a folder, every path below it;
+    // returns how many were removed.
+    qsizetype remove(const QString &path);
+    // Whether `folder` ("a/b", no end slash) held a listed path and was not
+    // removed since; the files of a folder emptied one by one leave it known.
+    bool holdsFolder(const QString &folder) const { return m_folders.contains(folder); }
+
 private:
+    // Indexes, folds and files under its folders the path at `index`, the last one so far.
+    void indexLast(qsizetype index);
+    void removeAt(qsizetype index);
+
     QStringList m_paths;
     QStringList m_folded;
     std::vector<quint64> m_masks;
     QHash<QString, qsizetype> m_indexes;
+    QSet<QString> m_folders;
+    QString m_lastFolder; // of the path appended last
 };
 
 // The `paths` that fit `query`, best first: by group (open, recent, other),

@@ -31,3 +31,17 @@ QStringList scanSiteFolder(const QString &folder, const std::atomic_bool *cancel
     }
     return files;
 }
+
+bool siteListsPath(QStringView relative, bool folder)
+{
+    if (relative.isEmpty())
+        return false;
+    const auto names = relative.split(u'/');
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].isEmpty() || names[i].startsWith(u'.'))
+            return false;
+        if ((folder || i + 1 < names.size()) && names[i] == u"node_modules")
+            return false;
+    }
+    return true;
+}

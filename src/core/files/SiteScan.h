@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <atomic>
 
@@ -17,3 +18,8 @@
 // `cancel`, when set from another thread, ends the scan early with what was
 // found so far.
 QStringList scanSiteFolder(const QString &folder, const std::atomic_bool *cancel = nullptr);
+
+// Whether the scan lists the file at `relative` (a path relative to the
+// folder, '/' between names), or for `folder`, reads the folder there, by
+// the names alone: none hidden, no folder on the way named node_modules.
+bool siteListsPath(QStringView relative, bool folder = false);

@@ -2,6 +2,8 @@
 #include "core/files/RecentFileList.h"
 #include "core/files/SettingsStore.h"
 #include "commands/navigation/FuzzyPopup.h"
+#include "commands/site/FolderPanel.h"
+#include "commands/site/SiteCommands.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 
@@ -55,11 +58,13 @@ class tst_Navigation : public QObject
 private slots:
     void goToSymbolFiltersAndMovesTheCaret();
     void goToSymbolEscapeLeavesTheCaret();
+    void goToSymbolOutlivesTheFrameHiding();
     void init() { QFile::remove(SettingsStore().fileName()); }
     void quickOpenWithoutFolderSaysSo();
     void quickOpenFindsOpensAndGoesToLine();
     void quickOpenRanksOpenFilesFirst();
     void quickOpenFollowsTheSiteFolder();
+    void quickOpenFollowsThePanelsWatcher();
 
 private:
     QTemporaryDir m_dir;
@@ -131,6 +136,26 @@ void tst_Navigation::goToSymbolEscapeLeavesTheCaret()
     QTest::keyClick(popup->filterLine(), Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
     QCOMPARE(caretLine(*editor->Text1), 1);
+}
+
+// A closed popup lets go of its list; one hidden with the frame (minimised)
+// keeps it and filters on when the frame comes back.
+void tst_Navigation::goToSymbolOutlivesTheFrameHiding()
+{
+    TestProgram p;
+    const QString file = writeFile(path(QStringLiteral("two.css")), "a { }\nb { }\n");
+    frmNotePad *editor = windowOf(LoadFileIntoNewEditor(p.frame, file));
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    menuItem(*editor, "mnuSearchGoToSymbol")->trigger();
+    FuzzyPopup *popup = popupOf(p);
+    QCOMPARE(popup->list()->count(), 2);
+    p.frame.hide();
+    p.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame));
+    QVERIFY(popup->isVisible());
+    popup->filterLine()->setText(QStringLiteral("b"));
+    QCOMPARE(rows(*popup), QStringList({"b    line 2"}));
 }
 
 void tst_Navigation::quickOpenWithoutFolderSaysSo()
@@ -226,6 +251,52 @@ void tst_Navigation::quickOpenFollowsTheSiteFolder()
     popup->refresh();
     QCOMPARE(popup->list()->count(), 0);
     QVERIFY(popup->message()->text().startsWith(QStringLiteral("Open a folder first")));
+}
+
+// Files made, renamed and deleted while the list shows, by the panel or
+// another program, show at once: no call starts a new scan while the popup
+// stays open, so only the panel's model can tell the list.
+void tst_Navigation::quickOpenFollowsThePanelsWatcher()
+{
+    QTemporaryDir site;
+    QTemporaryDir elsewhere;
+    siteFile(site, QStringLiteral("index.html"), "");
+    siteFile(site, QStringLiteral("js/app.js"), "");
+    siteFile(elsewhere, QStringLiteral("gallery/one.html"), "");
+    siteFile(elsewhere, QStringLiteral("gallery/big/two.jpg"), "");
+    TestProgram p;
+    QVERIFY(OpenSiteFolder(p.frame, site.path()));
+    auto *dock = p.frame.findChild<FolderPanel *>(QStringLiteral("dockFolder"));
+    // The user opens js in the tree: the panel watches it from then on.
+    const QModelIndex js = dock->model()->index(site.filePath(QStringLiteral("js")));
+    dock->tree()->expand(js);
+    QTRY_COMPARE(dock->model()->rowCount(js), 1);
+    menuItem(p.frame, "mnuFileQuickOpen")->trigger();
+    FuzzyPopup *popup = popupOf(p);
+    const auto listed = [popup] {
+        QStringList sorted = rows(*popup);
+        sorted.sort();
+        return sorted;
+    };
+    QTRY_COMPARE(listed(), QStringList({"index.html", "js/app.js"}));
+
+    // Another program makes a file, a hidden one, and deletes one.
+    writeFile(site.filePath(QStringLiteral("about.html")), "");
+    writeFile(site.filePath(QStringLiteral(".notes")), "");
+    QVERIFY(QFile::remove(site.filePath(QStringLiteral("js/app.js"))));
+    QTRY_COMPARE(listed(), QStringList({"about.html", "index.html"}));
+
+    // The panel renames a file; a folder full of files is moved in.
+    dock->tree()->setCurrentIndex(dock->model()->index(site.filePath(QStringLiteral("index.html"))));
+    p.ui.inputAnswers << QStringLiteral("home.html");
+    dock->tree()->findChild<QAction *>(QStringLiteral("mnuFolderRename"))->trigger();
+    QVERIFY(QDir().rename(elsewhere.filePath(QStringLiteral("gallery")), site.filePath(QStringLiteral("gallery"))));
+    QTRY_COMPARE(listed(), QStringList({"about.html", "gallery/big/two.jpg", "gallery/one.html", "home.html"}));
+
+    // The folder goes with all it holds.
+    QVERIFY(QDir(site.filePath(QStringLiteral("gallery"))).removeRecursively());
+    QTRY_COMPARE(listed(), QStringList({"about.html", "home.html"}));
+    QVERIFY(popup->isVisible());
 }
 
 QUILLET_GUI_TEST_MAIN(tst_Navigation)

@@ -25,6 +25,7 @@ private slots:
     void opensFolderFromMenuDropAndRecentList();
     void refusesWhatIsNoFolder();
     void opensFileThroughOrdinaryPath();
+    void openFileComesToTheFront();
     void newEntries_data();
     void newEntries();
     void renameCarriesOpenEditors_data();
@@ -194,6 +195,29 @@ void tst_FolderPanel::opensFileThroughOrdinaryPath()
     select(dock, site + QStringLiteral("/css"));
     QTest::keyClick(dock.tree(), Qt::Key_Return);
     QCOMPARE(p.editorCount(), editors);
+}
+
+void tst_FolderPanel::openFileComesToTheFront()
+{
+    const QString site = makeSite();
+    TestProgram p;
+    OpenSiteFolder(p.frame, site);
+    FolderPanel &dock = *panel(p);
+    QTRY_VERIFY(!shown(dock, site).isEmpty());
+    const QString page = site + QStringLiteral("/index.html");
+    // Opened another way first, under another spelling of its path.
+    QVERIFY(ShowFileEditor(p.frame, site + QStringLiteral("/css/../index.html")));
+    frmNotePad *first = p.editor();
+    QTRY_VERIFY(!shown(dock, site + QStringLiteral("/css")).isEmpty());
+    select(dock, site + QStringLiteral("/css/a.css"));
+    QTest::keyClick(dock.tree(), Qt::Key_Return);
+    QVERIFY(p.editor() != first);
+    const int editors = p.editorCount();
+
+    select(dock, page);
+    QTest::keyClick(dock.tree(), Qt::Key_Return);
+    QCOMPARE(p.editorCount(), editors);
+    QCOMPARE(p.editor(), first);
 }
 
 void tst_FolderPanel::newEntries_data()

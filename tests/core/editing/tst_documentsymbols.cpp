@@ -51,6 +51,11 @@ void tst_DocumentSymbols::symbols_data()
     QTest::newRow("html: headings with their text")
         << html << "<h1>Title</h1>\n<h2 class=x>Sub <em>part</em> &amp; more&#33;</h2>"
         << QStringList{"1 h1 Title", "2 h2 Sub part & more!"};
+    QTest::newRow("html: heading entities, numeric and unknown")
+        << html << "<h1>&#x41;&#66;&#67 &bogus; &#0; &#1234567890; a&b &</h1>"
+        << QStringList{"1 h1 AB&#67 &bogus; &#0; &#1234567890; a&b &"};
+    QTest::newRow("html: heading blanks fold to single spaces")
+        << html << "<h1>\ta  b\u00a0\u00a0c </h1><h2>one two</h2>" << QStringList{"1 h1 a b c", "1 h2 one two"};
     QTest::newRow("html: heading over lines, empty heading")
         << html << "<H3>\n  Multi\n  line\n</H3><h4></h4>" << QStringList{"1 h3 Multi line", "4 h4 h4"};
     QTest::newRow("html: unclosed heading ends at the next")

@@ -14,6 +14,7 @@ private slots:
     void positions_data();
     void positions();
     void limitKeepsTheBestAndCountsAll();
+    void listKeptCurrent();
     void quickOpenQuery_data();
     void quickOpenQuery();
 };
@@ -135,6 +136,52 @@ void tst_FuzzyMatch::limitKeepsTheBestAndCountsAll()
     QCOMPARE(paths[ranking.paths[0].index], QStringLiteral("page.html"));
     QCOMPARE(paths[ranking.paths[1].index], QStringLiteral("dir0/page0.html"));
     QCOMPARE(paths[ranking.paths[2].index], QStringLiteral("dir1/page1.html"));
+}
+
+namespace {
+
+// Every path at its index, folded as a new list folds it.
+void verifyConsistent(const FuzzyPathList &list)
+{
+    const FuzzyPathList fresh(list.paths());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QCOMPARE(list.indexOf(list.paths()[i]), i);
+        QCOMPARE(list.folded(i), fresh.folded(i));
+        QCOMPARE(list.mask(i), fresh.mask(i));
+    }
+}
+
+} // namespace
+
+void tst_FuzzyMatch::listKeptCurrent()
+{
+    FuzzyPathList list({"a/b/one.html", "a/b/c/two.html", "a/three.css", "Four.js", "a/bee.js"});
+    QVERIFY(list.add(QStringLiteral("a/b/Five.HTML")));
+    QVERIFY(!list.add(QStringLiteral("Four.js")));
+    verifyConsistent(list);
+    QVERIFY(list.holdsFolder(QStringLiteral("a/b/c")));
+    QVERIFY(!list.holdsFolder(QStringLiteral("a/b/one.html")));
+
+    // A folder goes with all below it, and only that: a/bee.js starts with "a/b" too.
+    QCOMPARE(list.remove(QStringLiteral("a/b")), 3);
+    QVERIFY(!list.holdsFolder(QStringLiteral("a/b")));
+    QVERIFY(!list.holdsFolder(QStringLiteral("a/b/c")));
+    QVERIFY(list.holdsFolder(QStringLiteral("a")));
+    QCOMPARE(list.remove(QStringLiteral("Four.js")), 1);
+    QCOMPARE(list.remove(QStringLiteral("gone.js")), 0);
+    verifyConsistent(list);
+    QStringList left = list.paths();
+    left.sort();
+    QCOMPARE(left, QStringList({"a/bee.js", "a/three.css"}));
+
+    // A folder removed and made again is new to the list.
+    QCOMPARE(list.remove(QStringLiteral("a")), 2);
+    QVERIFY(!list.holdsFolder(QStringLiteral("a")));
+    QVERIFY(list.add(QStringLiteral("a/new.js")));
+    QVERIFY(list.holdsFolder(QStringLiteral("a")));
+    const Ranking ranking = rankPaths(list, u"new");
+    QCOMPARE(ranking.matched, 1);
+    QCOMPARE(list.paths()[ranking.paths[0].index], QStringLiteral("a/new.js"));
 }
 
 void tst_FuzzyMatch::quickOpenQuery_data()

@@ -14,6 +14,8 @@ private slots:
     void listsTheSiteAndSkipsToolsState();
     void linksToFoldersAreNotFollowed();
     void cancelEndsTheScan();
+    void listedByName_data();
+    void listedByName();
 };
 
 namespace {
@@ -64,6 +66,31 @@ void tst_SiteScan::cancelEndsTheScan()
     const std::atomic_bool cancelled{true};
     QCOMPARE(scanSiteFolder(dir.path(), &cancelled), QStringList());
     QCOMPARE(scanSiteFolder(dir.filePath(QStringLiteral("missing"))), QStringList());
+}
+
+void tst_SiteScan::listedByName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("file at the top") << "index.html" << false << true;
+    QTest::newRow("file in folders") << "js/lib/app.js" << false << true;
+    QTest::newRow("folder") << "js/lib" << true << true;
+    QTest::newRow("hidden file") << ".htaccess" << false << false;
+    QTest::newRow("in a hidden folder") << "css/.cache/x.css" << false << false;
+    QTest::newRow("hidden folder") << "css/.cache" << true << false;
+    QTest::newRow("in node_modules") << "js/node_modules/a.js" << false << false;
+    QTest::newRow("node_modules folder") << "js/node_modules" << true << false;
+    QTest::newRow("a file named node_modules") << "js/node_modules" << false << true;
+    QTest::newRow("the folder itself") << "" << true << false;
+}
+
+void tst_SiteScan::listedByName()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(bool, listed);
+    QCOMPARE(siteListsPath(path, folder), listed);
 }
 
 QTEST_GUILESS_MAIN(tst_SiteScan)
