@@ -65,8 +65,8 @@ void goToLine(Editor &editor, int line)
 
 void GoToSymbol(Host &host, Editor &editor)
 {
-    // The scan runs here: bench_symbols puts a 10 MB page at 65 ms CPU and
-    // bench_gotosymbol the whole list at 84 ms, within the 100 ms it may
+    // The scan runs here: bench_symbols puts a 10 MB page at 69 ms CPU and
+    // bench_gotosymbol the whole list at 89 ms, within the 100 ms it may
     // take, and the list then needs no waiting state.
     const QList<DocumentSymbol> symbols = documentSymbols(editor.Text1->Text(), editor.Text1->language());
     QPointer<TextBox> box = editor.Text1;

@@ -1,6 +1,6 @@
 #include "commands/xml/XPathDock.h"
 
-#include "commands/navigation/NavigationCommands.h"
+#include "commands/navigation/GoToSymbol.h"
 #include "core/xml/XmlQuery.h"
 #include "host/Editor.h"
 #include "host/Host.h"

@@ -1,7 +1,7 @@
 #include "commands/xmldiff/FullComparison.h"
 
 #include "commands/files/FileCommands.h"
-#include "commands/navigation/NavigationCommands.h"
+#include "commands/navigation/GoToSymbol.h"
 #include "commands/xmldiff/FullDiffDock.h"
 #include "core/xmldiff/FullDiff.h"
 #include "core/xmldiff/XmlLoadMessage.h"
