@@ -70,6 +70,10 @@ private slots:
             << QStringLiteral("<note xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
                               "      xsi:noNamespaceSchemaLocation=\"note.xsd\">\n<to>a</to>\n<title/>\n</note>")
             << doc << QStringList{"4:1 error xsd"} << QStringLiteral("Element 'title': This element is not expected");
+        QTest::newRow("XSD named after a '>' in a quoted value, a comment and a PI")
+            << QStringLiteral("<?xml version=\"1.0\"?>\n<!-- <root> -->\n<?pi > ?>\n<note a='x>y' xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xsi:noNamespaceSchemaLocation=\"note.xsd\"><to>a</to><title/></note>")
+            << doc << QStringList{"4:1 error xsd", "4:1 error xsd"} << QStringLiteral("Element 'title'");
         QTest::newRow("XSD for the root's namespace")
             << QStringLiteral("<note xmlns=\"urn:note\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
                               "      xsi:schemaLocation=\"urn:other x.xsd urn:note note-ns.xsd\">\n"
