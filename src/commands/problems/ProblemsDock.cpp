@@ -111,7 +111,16 @@ void ProblemsDock::apply(int slot, quint64 generation, const QList<Problem> &pro
     Editor *editor = m_host.existingEditor(slot);
     if (!editor || m_generation.value(slot) != generation)
         return;
-    m_list->setProblems(QString::fromLatin1(kSource), slot, editor->Caption(), problems);
+    QList<Problem> shown = problems.first(qMin(problems.size(), kShownProblems));
+    if (problems.size() > shown.size()) {
+        Problem more = shown.last();
+        more.severity = Problem::Info;
+        more.message = QStringLiteral("Only the first %1 problems of %2 are listed; quillet check lists them all.")
+                           .arg(shown.size())
+                           .arg(problems.size());
+        shown.append(more);
+    }
+    m_list->setProblems(QString::fromLatin1(kSource), slot, editor->Caption(), shown);
     ProblemMarks::of(*editor->Text1).setProblems(m_list->problemsOf(slot));
 }
 

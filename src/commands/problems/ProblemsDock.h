@@ -24,6 +24,10 @@ public:
     // Typing pauses this long before a document is checked: long enough
     // that a check rarely starts between two keys of a word.
     static constexpr int kPauseMilliseconds = 400;
+    // The most problems of one document listed and marked. Taking a result
+    // holds the window: bench_checks puts the 85,900 warnings libtidy finds
+    // in a generated 10 MB page at 166 ms, the first 1,000 at about 2 ms.
+    static constexpr qsizetype kShownProblems = 1000;
     // What the checks' entries are filed under in the list.
     static constexpr char kSource[] = "checks";
 

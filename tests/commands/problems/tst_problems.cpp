@@ -49,6 +49,7 @@ private slots:
     void followsEditsAndClosing();
     void activationGoesToThePlace();
     void sourcesKeepTheirOwnEntries();
+    void manyProblemsAreCut();
 
 private:
     QTemporaryDir m_dir;
@@ -162,6 +163,25 @@ void tst_Problems::sourcesKeepTheirOwnEntries()
     list.removeDocument(1);
     QCOMPARE(list.problemsOf(1), QList<Problem>());
     QCOMPARE(list.rowCount(), 1);
+}
+
+void tst_Problems::manyProblemsAreCut()
+{
+    TestProgram p;
+    QByteArray page = "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body>\n";
+    for (qsizetype i = 0; i <= ProblemsDock::kShownProblems; ++i)
+        page += "<p>x</foo></p>\n";
+    Editor *editor = LoadFileIntoNewEditor(p.frame, writeFile(path(QStringLiteral("many.html")), page + "</body></html>\n"));
+    QVERIFY(editor);
+    ProblemsDock &dock = showProblems(p.frame);
+    QTRY_COMPARE(rows(dock).size(), ProblemsDock::kShownProblems + 1);
+    QCOMPARE(rows(dock).at(ProblemsDock::kShownProblems - 1),
+             QStringLiteral("many.html:%1:5 warning discarding unexpected </foo>").arg(ProblemsDock::kShownProblems + 3));
+    QCOMPARE(rows(dock).last(), QStringLiteral("many.html:%1:5 info Only the first %2 problems of %3 are listed; quillet check lists them all.")
+                                    .arg(ProblemsDock::kShownProblems + 3)
+                                    .arg(ProblemsDock::kShownProblems)
+                                    .arg(ProblemsDock::kShownProblems + 1));
+    QCOMPARE(ProblemMarks::of(*editor->Text1).problems().size(), ProblemsDock::kShownProblems + 1);
 }
 
 QUILLET_GUI_TEST_MAIN(tst_Problems)
