@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <sys/resource.h>
+
 ProblemsDock::ProblemsDock(Host &host, QWidget *parent)
     : QDockWidget(QStringLiteral("Problems"), parent)
     , m_host(host)
@@ -93,6 +95,12 @@ void ProblemsDock::check(int slot)
         return;
     }
     QThread *thread = QThread::create([this, slot, generation, text, path] {
+        // The lowest share of the processor for this thread alone (Linux
+        // sets nice per thread): keys typed in a 10 MB page while it is
+        // checked take 13 ms with it, 50 ms without, 7 ms with no check
+        // (bench_checks, two cores, load 11). Unlike an idle-only thread
+        // it is never starved on a busy machine.
+        setpriority(PRIO_PROCESS, 0, 19);
         const QList<Problem> problems = checkDocument(path, text);
         // The destructor waits for this thread, so `this` outlives the call.
         QMetaObject::invokeMethod(this, [=] { apply(slot, generation, problems); }, Qt::QueuedConnection);
@@ -103,7 +111,7 @@ void ProblemsDock::check(int slot)
         m_threads.removeOne(thread);
         thread->deleteLater();
     });
-    thread->start(QThread::LowPriority);
+    thread->start();
 }
 
 void ProblemsDock::apply(int slot, quint64 generation, const QList<Problem> &problems)
