@@ -40,7 +40,9 @@ Bool TIDY_CALL onMessage(TidyMessage message)
     problem.column = state.lines->utf16Column(problem.line, qMax(1, tidyGetMessageColumn(message)));
     problem.message = QString::fromUtf8(tidyGetMessageDefault(message)).simplified();
     problem.source = QStringLiteral("html");
-    state.problems.append(problem);
+    // libtidy tells some faults once for each character they span.
+    if (state.problems.isEmpty() || !(state.problems.last() == problem))
+        state.problems.append(problem);
     return no;
 }
 
@@ -53,18 +55,27 @@ QString blankIslands(QStringView text)
         if (!islandStartsAt(text, at))
             continue;
         const qsizetype end = scanIsland(text, at).end;
-        for (qsizetype i = at; i < end; ++i) {
-            if (blanked[i] != u'\n' && blanked[i] != u'\r')
-                blanked[i] = u' ';
-        }
-        // Between tags a block usually prints content: as a comment it
-        // keeps an element it fills from looking empty ("trimming empty
-        // <p>") and is allowed wherever an element is. Inside a tag it
-        // stays blank.
         qsizetype tagEdge = at - 1;
         while (tagEdge >= 0 && blanked[tagEdge] != u'<' && blanked[tagEdge] != u'>')
             --tagEdge;
         const bool betweenTags = tagEdge < 0 || blanked[tagEdge] == u'>';
+        QChar quote;
+        for (qsizetype i = tagEdge + 1; !betweenTags && i < at; ++i) {
+            if (blanked[i] == quote)
+                quote = QChar();
+            else if (quote.isNull() && (blanked[i] == u'"' || blanked[i] == u'\''))
+                quote = blanked[i];
+        }
+        // In a quoted value a block prints part of the value: blanks there
+        // would read as spaces in a URL.
+        const QChar fill = quote.isNull() ? u' ' : u'x';
+        for (qsizetype i = at; i < end; ++i) {
+            if (blanked[i] != u'\n' && blanked[i] != u'\r')
+                blanked[i] = fill;
+        }
+        // Between tags a block usually prints content: as a comment it
+        // keeps an element it fills from looking empty ("trimming empty
+        // <p>") and is allowed wherever an element is.
         const auto blank = [&blanked](qsizetype from, qsizetype to) {
             return QStringView(blanked).mid(from, to - from).count(u' ') == to - from;
         };

@@ -8,7 +8,8 @@
 // characters but line ends becomes a space, so every other character keeps
 // its line and column and the server's code reads as nothing to a checker.
 // A block between tags becomes a comment of its length ("<!--  -->"), so
-// the element it fills does not look empty.
+// the element it fills does not look empty; one in a quoted attribute
+// value becomes "xxx", as a value has no blanks.
 QString blankIslands(QStringView text);
 
 // libtidy's errors and warnings of an HTML page as the editor holds it,

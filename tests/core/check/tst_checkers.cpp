@@ -181,6 +181,14 @@ private slots:
                               "<?php if ($a < 3) { echo '</div><p>'; ?>\n<p class=\"<?= $c ?>\" <?php echo $attrs ?>>x</p>\n"
                               "<?php } ?><% Response.Write(\"</table>\") %>\n</body></html>\n")
             << QStringList() << QString();
+        QTest::newRow("told once, not for each character")
+            << head + QStringLiteral("<p><a href=\"a   b\">x</a></p>") + tail
+            << QStringList{"4:4 warning html", "4:4 warning html", "4:4 warning html"}
+            << QStringLiteral("<a> discarding whitespace in URI reference\n<a> escaping malformed URI reference\n"
+                              "<a> illegal characters found in URI");
+        QTest::newRow("PHP in a link")
+            << head + QStringLiteral("<p><a href=\"<?= $link ?>\">x</a> <a href='<?php echo url(\"a b\") ?>'>y</a></p>") + tail
+            << QStringList() << QString();
         QTest::newRow("problem after a PHP block keeps its place")
             << head + QStringLiteral("<p><?php echo \"\u00e9\" ?></foo></p>") + tail << QStringList{"4:21 warning html"} << QString();
         QTest::newRow("unclosed PHP block runs to the end")
@@ -204,7 +212,9 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("blanked");
-        QTest::newRow("in an attribute") << QStringLiteral("<a href=\"<?= $u ?>\">") << QStringLiteral("<a href=\"         \">");
+        QTest::newRow("in a quoted value") << QStringLiteral("<a href=\"<?= $u ?>\">") << QStringLiteral("<a href=\"xxxxxxxxx\">");
+        QTest::newRow("in a value after a quoted one")
+            << QStringLiteral("<a title='x\"' href='/<?=\n$u ?>'>") << QStringLiteral("<a title='x\"' href='/xxx\nxxxxx'>");
         QTest::newRow("in a tag") << QStringLiteral("<p <?php echo $a ?>>") << QStringLiteral("<p                 >");
         QTest::newRow("line ends stay") << QStringLiteral("<p>a<?php\r\n$x;\r ?>b") << QStringLiteral("<p>a<!-- \r\n   \r-->b");
         QTest::newRow("line end too close to the start") << QStringLiteral("<?\n$x; ?>") << QStringLiteral("  \n      ");
