@@ -114,8 +114,7 @@ void record(CheckState &state, const xmlError &error)
     problem.column = state.lines->utf16Column(problem.line, qMax(1, error.int2));
     problem.message = QString::fromUtf8(error.message ? error.message : "").simplified();
     problem.source = error.domain == XML_FROM_VALID ? QStringLiteral("dtd") : state.source;
-    if (!state.problems.contains(problem))
-        state.problems.append(problem);
+    state.problems.append(problem);
 }
 
 void onError(void *context, xmlErrorPtr error)
