@@ -10,6 +10,7 @@
 #include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/navigation/NavigationCommands.h"
+#include "commands/problems/ProblemsDock.h"
 #include "commands/session/SessionCommandSet.h"
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
@@ -37,5 +38,6 @@ QList<CommandSet> quilletCommandSets()
         navigationCommandSet(),
         sessionCommandSet(),
         xmlCommandSet(),
+        problemsCommandSet(),
     };
 }

@@ -2,6 +2,7 @@
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
 #include "commands/site/SiteCommands.h"
+#include "core/check/CheckCommandLine.h"
 #include "core/convert/ConvertCommandLine.h"
 #include "core/editing/ReplaceCommandLine.h"
 #include "core/files/CommandLineOptions.h"
@@ -138,6 +139,15 @@ const char kUsage[] =
     "      usage, an invalid expression, a file that cannot be read or written,\n"
     "      or a file the expression is too complex for, which is left as it was.\n"
     "\n"
+    "  quillet check FILE...\n"
+    "      Prints the problems of each file as \"FILE:LINE:COLUMN: severity: message\"\n"
+    "      lines, as the Problems panel lists them: XML (XHTML, SVG, ...) that is not\n"
+    "      well-formed or breaks its DTD, XSD or RELAX NG schema, and what libtidy\n"
+    "      finds in HTML and PHP pages, their PHP and ASP blocks left out. Only files\n"
+    "      on this computer are read, never the network. Columns count UTF-16 units.\n"
+    "      Exit status 0 when there is no error (warnings do not count), 1 when\n"
+    "      there is, 2 on bad usage or a file that cannot be read.\n"
+    "\n"
     "  quillet --help | --version\n";
 
 // A command-line mode with the arguments after its name. An argument that
@@ -177,6 +187,8 @@ int main(int argc, char **argv)
             return runMode(QStringLiteral("xml-query"), argc, argv, runXmlQueryCommand);
         if (mode == "replace")
             return runMode(QStringLiteral("replace"), argc, argv, runReplaceCommand);
+        if (mode == "check")
+            return runMode(QStringLiteral("check"), argc, argv, runCheckCommand);
         if (mode == "--help" || mode == "-h")
             return printText(kUsage);
         if (mode == "--version")
