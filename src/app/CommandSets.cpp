@@ -8,6 +8,7 @@
 #include "commands/files/NewDocumentCommands.h"
 #include "commands/indentation/IndentationCommandSet.h"
 #include "commands/lines/LineCommandSet.h"
+#include "commands/lsp/LanguageServerCommands.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/navigation/NavigationCommands.h"
 #include "commands/view/DisplayCommands.h"
@@ -20,5 +21,5 @@ QList<CommandSet> quilletCommandSets()
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
             indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet(),
-            navigationCommandSet()};
+            navigationCommandSet(), languageServerCommandSet()};
 }

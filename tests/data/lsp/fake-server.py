@@ -69,6 +69,10 @@ def apply(units, change):
     return units[:a] + to_units(change["text"]) + units[b:]
 
 
+def span(line, start, end):
+    return {"start": {"line": line, "character": start}, "end": {"line": line, "character": end}}
+
+
 def read_message(stdin):
     length = None
     while True:
@@ -142,6 +146,28 @@ def main():
             send({"jsonrpc": "2.0", "id": "s1", "method": "test/unknown", "params": {}})
             answer = read_message(stdin)
             send({"jsonrpc": "2.0", "id": mid, "result": answer})
+        elif method == "textDocument/completion":
+            send({"jsonrpc": "2.0", "id": mid, "result": {"isIncomplete": False, "items": [
+                {"label": "fakeItem", "insertText": "fakeItem()"}, {"label": "other"}]}})
+        elif method == "textDocument/definition":
+            uri = params["textDocument"]["uri"]
+            send({"jsonrpc": "2.0", "id": mid, "result": [{"uri": uri, "range": span(0, 0, 3)}]})
+        elif method == "textDocument/references":
+            uri = params["textDocument"]["uri"]
+            send({"jsonrpc": "2.0", "id": mid,
+                  "result": [{"uri": uri, "range": span(0, 0, 3)}, {"uri": uri, "range": span(1, 1, 4)}]})
+        elif method == "textDocument/rename":
+            # The first three characters of the first two lines, here and in
+            # other.html beside the document.
+            uri = params["textDocument"]["uri"]
+            other = uri.rsplit("/", 1)[0] + "/other.html"
+            name = params["newName"]
+            edits = [{"range": span(1, 0, 3), "newText": name}, {"range": span(0, 0, 3), "newText": name}]
+            send({"jsonrpc": "2.0", "id": mid, "result": {"changes": {uri: edits, other: edits}}})
+        elif method in ("textDocument/formatting", "textDocument/rangeFormatting"):
+            start = params["range"]["start"]["line"] if "range" in params else 0
+            send({"jsonrpc": "2.0", "id": mid,
+                  "result": [{"range": span(start, 0, 0), "newText": "  "}]})
         elif method == "test/crash":
             sys.exit(5)
         elif mid is not None:

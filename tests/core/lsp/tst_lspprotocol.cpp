@@ -1,0 +1,178 @@
+#include "core/lsp/LspProtocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+class tst_LspProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void locations_data();
+    void locations();
+    void hoverText_data();
+    void hoverText();
+    void completions_data();
+    void completions();
+    void workspaceEdit_data();
+    void workspaceEdit();
+    void applyEdits_data();
+    void applyEdits();
+    void diagnostics();
+};
+
+namespace {
+
+QJsonValue json(const char *text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]");
+    return document.array().at(0);
+}
+
+} // namespace
+
+void tst_LspProtocol::locations_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("described");
+
+    const char *range = R"({"start":{"line":2,"character":4},"end":{"line":2,"character":9}})";
+    QTest::newRow("one location") << QByteArray(R"({"uri":"file:///w/a.js","range":)") + range + "}"
+                                  << QStringList{"/w/a.js 2:4"};
+    QTest::newRow("list with a non-file uri")
+        << QByteArray(R"([{"uri":"untitled:1","range":)") + range + R"(},{"uri":"file:///w/b%20c.js","range":)" + range + "}]"
+        << QStringList{"/w/b c.js 2:4"};
+    QTest::newRow("location link: the name")
+        << QByteArray(R"([{"targetUri":"file:///w/a.js","targetRange":{"start":{"line":0,"character":0},"end":{"line":9,"character":0}},"targetSelectionRange":)")
+               + range + "}]"
+        << QStringList{"/w/a.js 2:4"};
+    QTest::newRow("null") << QByteArray("null") << QStringList{};
+}
+
+void tst_LspProtocol::locations()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QStringList, described);
+    QStringList got;
+    for (const LspLocation &location : lspLocations(json(result)))
+        got << QStringLiteral("%1 %2:%3").arg(location.path).arg(location.range.start.line).arg(location.range.start.character);
+    QCOMPARE(got, described);
+}
+
+void tst_LspProtocol::hoverText_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("markup content") << QByteArray(R"({"contents":{"kind":"markdown","value":"```typescript\nfunction f(): void\n```"}})")
+                                    << "function f(): void";
+    QTest::newRow("marked strings") << QByteArray(R"({"contents":[{"language":"php","value":"<?php $a"},"the doc"]})")
+                                    << "<?php $a\n\nthe doc";
+    QTest::newRow("plain string") << QByteArray(R"({"contents":"text"})") << "text";
+    QTest::newRow("null") << QByteArray("null") << "";
+}
+
+void tst_LspProtocol::hoverText()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QString, text);
+    QCOMPARE(lspHoverText(json(result)), text);
+}
+
+void tst_LspProtocol::completions_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("inserts");
+
+    QTest::newRow("list with text edit")
+        << QByteArray(R"({"isIncomplete":false,"items":[{"label":"div","textEdit":{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":2}},"newText":"div"}},{"label":"color","insertText":"color: "}]})")
+        << QStringList{"div", "color: "};
+    QTest::newRow("array, label only") << QByteArray(R"([{"label":"push"},{"label":""}])") << QStringList{"push"};
+    QTest::newRow("null") << QByteArray("null") << QStringList{};
+}
+
+void tst_LspProtocol::completions()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QStringList, inserts);
+    QStringList got;
+    for (const LspCompletion &completion : lspCompletions(json(result)))
+        got << completion.insert;
+    QCOMPARE(got, inserts);
+}
+
+void tst_LspProtocol::workspaceEdit_data()
+{
+    QTest::addColumn<QByteArray>("edit");
+    QTest::addColumn<QStringList>("files");
+
+    const char *edit = R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"x"}])";
+    QTest::newRow("changes") << QByteArray(R"({"changes":{"file:///w/a.js":)") + edit + R"(,"file:///w/b.js":)" + edit + "}}"
+                             << QStringList{"/w/a.js 1", "/w/b.js 1"};
+    QTest::newRow("document changes")
+        << QByteArray(R"({"documentChanges":[{"textDocument":{"uri":"file:///w/a.php","version":3},"edits":)") + edit
+               + R"(},{"kind":"create","uri":"file:///w/new.php"}]})"
+        << QStringList{"/w/a.php 1"};
+}
+
+void tst_LspProtocol::workspaceEdit()
+{
+    QFETCH(QByteArray, edit);
+    QFETCH(QStringList, files);
+    const auto got = lspWorkspaceEdit(json(edit));
+    QStringList described;
+    for (auto it = got.begin(); it != got.end(); ++it)
+        described << QStringLiteral("%1 %2").arg(it.key()).arg(it.value().size());
+    described.sort();
+    QCOMPARE(described, files);
+}
+
+void tst_LspProtocol::applyEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("edits");
+    QTest::addColumn<QString>("result");
+
+    // Ranges count in the text before any edit, in whatever order they come.
+    QTest::newRow("two lines, out of order")
+        << "let a = 1;\r\nf(a);\r\n"
+        << QByteArray(R"([{"range":{"start":{"line":1,"character":2},"end":{"line":1,"character":3}},"newText":"count"},
+                          {"range":{"start":{"line":0,"character":4},"end":{"line":0,"character":5}},"newText":"count"}])")
+        << "let count = 1;\r\nf(count);\r\n";
+    QTest::newRow("inserts at one place keep order")
+        << "ab"
+        << QByteArray(R"([{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":1}},"newText":"1"},
+                          {"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":1}},"newText":"2"}])")
+        << "a12b";
+    QTest::newRow("format across lone CR")
+        << "a{\rb}"
+        << QByteArray(R"([{"range":{"start":{"line":0,"character":2},"end":{"line":1,"character":0}},"newText":"\n  "}])")
+        << "a{\n  b}";
+}
+
+void tst_LspProtocol::applyEdits()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, edits);
+    QFETCH(QString, result);
+    QCOMPARE(lspApplyEdits(text, lspTextEdits(json(edits))), result);
+}
+
+void tst_LspProtocol::diagnostics()
+{
+    const QList<LspDiagnostic> got = lspDiagnostics(json(R"({"uri":"file:///w/a.css","diagnostics":[
+        {"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},"severity":2,"message":"Unknown property","source":"css"},
+        {"range":{"start":{"line":0,"character":7},"end":{"line":0,"character":8}},"message":"no severity"}]})"));
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0).path, QStringLiteral("/w/a.css"));
+    QCOMPARE(got.at(0).line, 4);
+    QCOMPARE(got.at(0).column, 1);
+    QCOMPARE(got.at(0).severity, QStringLiteral("warning"));
+    QCOMPARE(got.at(0).source, QStringLiteral("css"));
+    QCOMPARE(got.at(1).severity, QStringLiteral("error"));
+    QCOMPARE(got.at(1).column, 8);
+}
+
+QTEST_GUILESS_MAIN(tst_LspProtocol)
+#include "tst_lspprotocol.moc"
