@@ -120,7 +120,9 @@ def main():
         elif method == "$/cancelRequest":
             send({"jsonrpc": "2.0", "method": "test/cancelled", "params": params})
         elif method == "test/echo":
-            send({"jsonrpc": "2.0", "id": mid, "result": {"params": params, "received": time.monotonic_ns()}})
+            received = time.monotonic_ns()
+            send({"jsonrpc": "2.0", "id": mid, "result": {"params": params, "received": received,
+                                                           "sent": time.monotonic_ns()}})
         elif method == "test/text":
             units = docs.get(params["uri"])
             send({"jsonrpc": "2.0", "id": mid,
