@@ -23,13 +23,13 @@ QJsonObject atCaret(LanguageServers &servers, const Editor &editor, int index)
             {QStringLiteral("position"), LspText::json(servers.textOf(editor)->position(index))}};
 }
 
-QString triggers(const LspClient *client)
+QString triggers(const LspClient *client, const char *provider = "completionProvider")
 {
     QString out;
     if (!client)
         return out;
     const QJsonArray characters =
-        client->capabilities()[QStringLiteral("completionProvider")][QStringLiteral("triggerCharacters")].toArray();
+        client->capabilities()[QLatin1String(provider)][QStringLiteral("triggerCharacters")].toArray();
     for (const QJsonValue &character : characters)
         out += character.toString();
     return out;
@@ -84,4 +84,36 @@ void attachLspEditorAids(LanguageServers &servers, Editor &editor)
                         });
     });
     QObject::connect(box, &QsciScintillaBase::SCN_DWELLEND, aids, [] { QToolTip::hideText(); });
+
+    // Signature help: after "(" or "," (as the server names them), the call's
+    // signature in a call tip, its current parameter marked; ")" closes it.
+    const QString signatureTriggers = triggers(servers.clientFor(editor), "signatureHelpProvider");
+    QObject::connect(box, &QsciScintillaBase::SCN_CHARADDED, aids, [&servers, target, guard, signatureTriggers](int character) {
+        if (character == ')') {
+            guard->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+            return;
+        }
+        LspClient *client = servers.clientFor(*target);
+        if (!client || character > 0xffff || !signatureTriggers.contains(QChar(char16_t(character))))
+            return;
+        servers.flush(*target);
+        const int caret = guard->SelStart();
+        client->request(QStringLiteral("textDocument/signatureHelp"), atCaret(servers, *target, caret), guard,
+                        [guard, caret](const QJsonValue &result, const QString &) {
+                            const LspSignature signature = lspSignature(result);
+                            if (signature.label.isEmpty() || guard->SelStart() != caret)
+                                return;
+                            const QByteArray label = signature.label.toUtf8();
+                            guard->SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, guard->bytePosition(caret),
+                                                 label.constData());
+                            if (signature.parameterStart >= 0) {
+                                // Scintilla marks by bytes of the tip.
+                                const long start = signature.label.left(signature.parameterStart).toUtf8().size();
+                                const long end = start + signature.label.mid(signature.parameterStart, signature.parameterLength)
+                                                             .toUtf8()
+                                                             .size();
+                                guard->SendScintilla(QsciScintillaBase::SCI_CALLTIPSETHLT, start, end);
+                            }
+                        });
+    });
 }

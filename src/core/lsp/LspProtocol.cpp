@@ -88,6 +88,31 @@ QList<LspCompletion> lspCompletions(const QJsonValue &result)
     return completions;
 }
 
+LspSignature lspSignature(const QJsonValue &result)
+{
+    const QJsonArray signatures = result[QStringLiteral("signatures")].toArray();
+    if (signatures.isEmpty())
+        return {};
+    const int active = std::clamp(result[QStringLiteral("activeSignature")].toInt(0), 0, int(signatures.size()) - 1);
+    const QJsonValue signature = signatures.at(active);
+    LspSignature out{signature[QStringLiteral("label")].toString()};
+    // The signature's own active parameter wins over the answer's.
+    const QJsonValue activeParameter = signature[QStringLiteral("activeParameter")].isDouble()
+                                           ? signature[QStringLiteral("activeParameter")]
+                                           : result[QStringLiteral("activeParameter")];
+    const QJsonValue parameter = signature[QStringLiteral("parameters")][activeParameter.toInt(-1)];
+    const QJsonValue name = parameter[QStringLiteral("label")];
+    if (name.isArray()) {
+        // [start, end) in UTF-16 units of the label.
+        out.parameterStart = name[0].toInt();
+        out.parameterLength = name[1].toInt() - out.parameterStart;
+    } else if (name.isString() && !name.toString().isEmpty()) {
+        out.parameterStart = int(out.label.indexOf(name.toString()));
+        out.parameterLength = out.parameterStart < 0 ? 0 : int(name.toString().size());
+    }
+    return out;
+}
+
 QList<LspTextEdit> lspTextEdits(const QJsonValue &edits)
 {
     QList<LspTextEdit> out;

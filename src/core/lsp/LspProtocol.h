@@ -41,6 +41,16 @@ struct LspCompletion
 // CompletionList or CompletionItem[].
 QList<LspCompletion> lspCompletions(const QJsonValue &result);
 
+// SignatureHelp as one line: the active signature's label, and the active
+// parameter's place in it when the server gives one (start, length; -1 for none).
+struct LspSignature
+{
+    QString label;
+    int parameterStart = -1;
+    int parameterLength = 0;
+};
+LspSignature lspSignature(const QJsonValue &result);
+
 struct LspTextEdit
 {
     LspRange range;

@@ -26,6 +26,7 @@ private slots:
     void missingServerIsToldOncePerLanguage();
     void largeDocumentIsNotSent();
     void completionMergesServerItems();
+    void signatureHelpShowsCallTip();
     void definitionAndReferences();
     void renameAcrossFiles_data();
     void renameAcrossFiles();
@@ -173,6 +174,22 @@ void tst_LanguageServers::completionMergesServerItems()
     QTRY_COMPARE(shown(), (QStringList{"fakeItem", "family"}));
     QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(box.Text(), QStringLiteral("<p>fakeItem() family</p>"));
+}
+
+// The fake server's signature is "f(first, second)", at its second parameter.
+void tst_LanguageServers::signatureHelpShowsCallTip()
+{
+    useFakeServer();
+    TestProgram p;
+    Editor *editor = openWithServer(p, "<script>f</script>");
+    QVERIFY(LanguageServers::of(p.frame).clientFor(*editor));
+    TextBox &box = *editor->Text1;
+    box.setSelStart(9);
+    QTest::keyClick(&box, Qt::Key_ParenLeft);
+    QTRY_VERIFY(box.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+    box.setSelStart(box.SelStart());
+    QTest::keyClick(&box, Qt::Key_ParenRight);
+    QVERIFY(!box.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
 }
 
 // The fake server puts the definition at the first three characters, and

@@ -15,6 +15,8 @@ private slots:
     void hoverText();
     void completions_data();
     void completions();
+    void signature_data();
+    void signature();
     void workspaceEdit_data();
     void workspaceEdit();
     void applyEdits_data();
@@ -100,6 +102,31 @@ void tst_LspProtocol::completions()
     for (const LspCompletion &completion : lspCompletions(json(result)))
         got << completion.insert;
     QCOMPARE(got, inserts);
+}
+
+void tst_LspProtocol::signature_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("parameter");
+
+    QTest::newRow("parameter by name") << QByteArray(R"j({"signatures":[{"label":"f(a, b)","parameters":[{"label":"a"},{"label":"b"}]}],"activeSignature":0,"activeParameter":1})j")
+                                       << "f(a, b)" << "b";
+    QTest::newRow("parameter by offsets, signature's own")
+        << QByteArray(R"j({"signatures":[{"label":"g()"},{"label":"g(x: number)","parameters":[{"label":[2,11]}],"activeParameter":0}],"activeSignature":1,"activeParameter":5})j")
+        << "g(x: number)" << "x: number";
+    QTest::newRow("no parameter") << QByteArray(R"j({"signatures":[{"label":"h()"}]})j") << "h()" << "";
+    QTest::newRow("null") << QByteArray("null") << "" << "";
+}
+
+void tst_LspProtocol::signature()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QString, label);
+    QFETCH(QString, parameter);
+    const LspSignature got = lspSignature(json(result));
+    QCOMPARE(got.label, label);
+    QCOMPARE(got.parameterStart < 0 ? QString() : got.label.mid(got.parameterStart, got.parameterLength), parameter);
 }
 
 void tst_LspProtocol::workspaceEdit_data()

@@ -101,7 +101,8 @@ def main():
         params = msg.get("params")
         if method == "initialize":
             send({"jsonrpc": "2.0", "id": mid, "result": {
-                "capabilities": {"textDocumentSync": 2},
+                "capabilities": {"textDocumentSync": 2,
+                                 "signatureHelpProvider": {"triggerCharacters": ["(", ","]}},
                 "serverInfo": {"name": "fake", "version": "1.0"},
                 "rootUri": params.get("rootUri")}})
         elif method == "shutdown":
@@ -151,6 +152,10 @@ def main():
         elif method == "textDocument/completion":
             send({"jsonrpc": "2.0", "id": mid, "result": {"isIncomplete": False, "items": [
                 {"label": "fakeItem", "insertText": "fakeItem()"}, {"label": "other"}]}})
+        elif method == "textDocument/signatureHelp":
+            send({"jsonrpc": "2.0", "id": mid, "result": {"signatures": [
+                {"label": "f(first, second)", "parameters": [{"label": "first"}, {"label": "second"}]}],
+                "activeSignature": 0, "activeParameter": 1}})
         elif method == "textDocument/definition":
             uri = params["textDocument"]["uri"]
             send({"jsonrpc": "2.0", "id": mid, "result": [{"uri": uri, "range": span(0, 0, 3)}]})
