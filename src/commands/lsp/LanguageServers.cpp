@@ -2,6 +2,7 @@
 
 #include "commands/lsp/LspEditorAids.h"
 
+#include "core/lsp/LspProtocol.h"
 #include "host/Editor.h"
 #include "host/Host.h"
 #include "textbox/TextBox.h"
@@ -14,6 +15,9 @@
 #include <QWidget>
 
 namespace {
+
+// A pause in typing this long, and the server is asked for the symbols again.
+constexpr int kSymbolsPauseMs = 300;
 
 const QString kTextDocument = QStringLiteral("textDocument");
 
@@ -108,6 +112,7 @@ LspClient *LanguageServers::clientFor(const QString &languageId, const QString &
             if (it->client != client)
                 continue;
             open(*it);
+            askSymbols(it.key());
             // The completion triggers are known now.
             if (Editor *editor = m_host.existingEditor(it.key()))
                 attachLspEditorAids(*this, *editor);
@@ -190,8 +195,10 @@ void LanguageServers::follow(Editor &editor)
         sendChanges(slot);
     });
     attachLspEditorAids(*this, editor);
-    if (client->state() == LspClient::State::Running)
+    if (client->state() == LspClient::State::Running) {
         open(document);
+        askSymbols(slot);
+    }
 }
 
 void LanguageServers::open(Document &document)
@@ -213,6 +220,7 @@ void LanguageServers::forget(int slot)
         return;
     for (const QMetaObject::Connection &connection : std::as_const(it->connections))
         disconnect(connection);
+    delete it->symbolsTimer;
     if (it->client && it->client->state() == LspClient::State::Running)
         it->client->notify(QStringLiteral("textDocument/didClose"),
                            QJsonObject{{kTextDocument, QJsonObject{{QStringLiteral("uri"), it->uri}}}});
@@ -261,6 +269,32 @@ void LanguageServers::sendChanges(int slot)
                                                                         {QStringLiteral("version"), ++document.version}}},
                                             {QStringLiteral("contentChanges"), document.pending}});
     document.pending = {};
+    if (!document.symbolsTimer) {
+        document.symbolsTimer = new QTimer(this);
+        document.symbolsTimer->setSingleShot(true);
+        connect(document.symbolsTimer, &QTimer::timeout, this, [this, slot] { askSymbols(slot); });
+    }
+    document.symbolsTimer->start(kSymbolsPauseMs);
+}
+
+void LanguageServers::askSymbols(int slot)
+{
+    const auto it = m_documents.find(slot);
+    if (it == m_documents.end() || !it->client || it->client->state() != LspClient::State::Running)
+        return;
+    const QJsonValue provider = it->client->capabilities()[QStringLiteral("documentSymbolProvider")];
+    if (provider.isUndefined() || provider == QJsonValue(false))
+        return;
+    const int version = it->version;
+    it->client->request(QStringLiteral("textDocument/documentSymbol"),
+                        QJsonObject{{kTextDocument, QJsonObject{{QStringLiteral("uri"), it->uri}}}}, this,
+                        [this, slot, version](const QJsonValue &result, const QString &error) {
+                            const auto document = m_documents.find(slot);
+                            // An answer about an older text would put symbols on wrong lines.
+                            if (!error.isEmpty() || document == m_documents.end() || document->version != version)
+                                return;
+                            document->symbols = lspDocumentSymbols(result, document->text);
+                        });
 }
 
 LspClient *LanguageServers::clientFor(const Editor &editor)
@@ -291,4 +325,9 @@ const LspText *LanguageServers::textOf(const Editor &editor) const
 {
     const auto it = m_documents.constFind(editor.slot());
     return it == m_documents.cend() ? nullptr : &it->text;
+}
+
+QList<DocumentSymbol> LanguageServers::symbolsOf(const Editor &editor) const
+{
+    return m_documents.value(editor.slot()).symbols;
 }

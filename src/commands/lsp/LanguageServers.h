@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editing/DocumentSymbols.h"
 #include "core/lsp/LspClient.h"
 #include "core/lsp/LspText.h"
 
@@ -12,6 +13,7 @@
 class Editor;
 class Host;
 class TextBox;
+class QTimer;
 
 // The frame's language servers: one client per server and root folder,
 // started the first time a document of its language is opened or activated,
@@ -38,6 +40,9 @@ public:
     // The version of the document the server was last sent.
     int versionOf(const Editor &editor) const;
     const LspText *textOf(const Editor &editor) const;
+    // The server's symbols of the document as last asked (after each pause
+    // in typing), for Go to Symbol; empty without a server that lists them.
+    QList<DocumentSymbol> symbolsOf(const Editor &editor) const;
 
     QList<LspClient *> clients() const;
     // What the settings file said was wrong, if anything.
@@ -66,6 +71,8 @@ private:
         // The whole text was replaced (a reload): sent whole, not as ranges.
         bool whole = false;
         QList<QMetaObject::Connection> connections;
+        QList<DocumentSymbol> symbols;
+        QPointer<QTimer> symbolsTimer;
     };
 
     void follow(Editor &editor);
@@ -74,6 +81,7 @@ private:
     void open(Document &document);
     void modified(int slot, long position, long inserted, qsizetype removedBytes);
     void sendChanges(int slot);
+    void askSymbols(int slot);
     void serverFailed(LspClient &client, const QString &message);
     void serverNotification(const QString &method, const QJsonValue &params);
 

@@ -1,8 +1,10 @@
 #include "commands/navigation/NavigationCommands.h"
 
+#include "commands/lsp/LanguageServers.h"
 #include "commands/navigation/FuzzyPopup.h"
 #include "commands/navigation/QuickOpen.h"
 #include "core/editing/DocumentSymbols.h"
+#include "core/lsp/LspProtocol.h"
 #include "core/files/FuzzyMatch.h"
 #include "host/CommandHelpers.h"
 #include "host/Editor.h"
@@ -82,7 +84,9 @@ void GoToSymbol(Host &host, Editor &editor)
     // The scan runs here: bench_symbols puts a 10 MB page at about 90 ms,
     // within the 100 ms the list may take, and the list then needs no
     // waiting state.
-    const QList<DocumentSymbol> symbols = documentSymbols(editor.Text1->Text(), editor.Text1->language());
+    // With a language server's symbols, as last asked, joined to the scan's.
+    const QList<DocumentSymbol> symbols = mergedSymbols(documentSymbols(editor.Text1->Text(), editor.Text1->language()),
+                                                        LanguageServers::of(host).symbolsOf(editor));
     QPointer<TextBox> box = editor.Text1;
     fuzzyPopup(host).start(
         QStringLiteral("goToSymbol"), QStringLiteral("Go to symbol"),

@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 QString lspUri(const QString &path)
 {
@@ -170,4 +172,65 @@ QList<LspDiagnostic> lspDiagnostics(const QJsonValue &params)
                              item[QStringLiteral("message")].toString(), item[QStringLiteral("source")].toString()};
     }
     return out;
+}
+
+namespace {
+
+std::optional<SymbolKind> symbolKind(int lspKind)
+{
+    switch (lspKind) {
+    case 5:  // Class
+    case 11: // Interface
+        return SymbolKind::Class;
+    case 6: // Method
+    case 9: // Constructor
+        return SymbolKind::Method;
+    case 12: // Function
+        return SymbolKind::Function;
+    default:
+        return std::nullopt;
+    }
+}
+
+void collectSymbols(const QJsonArray &items, const QString &container, const LspText &text, QList<DocumentSymbol> &out)
+{
+    for (const QJsonValue &item : items) {
+        const QString name = item[QStringLiteral("name")].toString();
+        // SymbolInformation has a location and names its container; DocumentSymbol nests.
+        const bool information = item[QStringLiteral("location")].isObject();
+        const QJsonValue range = information ? item[QStringLiteral("location")][QStringLiteral("range")]
+                                             : item[QStringLiteral("selectionRange")];
+        const QString parent = information ? item[QStringLiteral("containerName")].toString() : container;
+        if (const auto kind = symbolKind(item[QStringLiteral("kind")].toInt()); kind && !name.isEmpty()) {
+            const LspPosition start = LspText::fromJson(range[QStringLiteral("start")]);
+            out << DocumentSymbol{*kind, parent.isEmpty() || *kind != SymbolKind::Method ? name : parent + u'.' + name,
+                                  start.line + 1, text.index(start), 0};
+        }
+        if (!information)
+            collectSymbols(item[QStringLiteral("children")].toArray(), name, text, out);
+    }
+}
+
+} // namespace
+
+QList<DocumentSymbol> lspDocumentSymbols(const QJsonValue &result, const LspText &text)
+{
+    QList<DocumentSymbol> out;
+    collectSymbols(result.toArray(), QString(), text, out);
+    return out;
+}
+
+QList<DocumentSymbol> mergedSymbols(QList<DocumentSymbol> builtIn, const QList<DocumentSymbol> &server)
+{
+    if (server.isEmpty())
+        return builtIn;
+    QSet<QPair<int, QString>> known;
+    for (const DocumentSymbol &symbol : std::as_const(builtIn))
+        known.insert({symbol.line, symbol.name});
+    for (const DocumentSymbol &symbol : server)
+        if (!known.contains({symbol.line, symbol.name}))
+            builtIn << symbol;
+    std::stable_sort(builtIn.begin(), builtIn.end(),
+                     [](const DocumentSymbol &a, const DocumentSymbol &b) { return a.position < b.position; });
+    return builtIn;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editing/DocumentSymbols.h"
 #include "core/lsp/LspText.h"
 
 #include <QHash>
@@ -85,3 +86,11 @@ struct LspDiagnostic
 };
 // A publishDiagnostics notification's parameters.
 QList<LspDiagnostic> lspDiagnostics(const QJsonValue &params);
+
+// A documentSymbol answer (DocumentSymbol[], nested, or SymbolInformation[])
+// as Go to Symbol lists symbols: classes, interfaces, methods, constructors
+// and functions, a member named after its container ("Cart.add"), with lines
+// and positions in `text`. Other kinds (variables, fields, elements) are left out.
+QList<DocumentSymbol> lspDocumentSymbols(const QJsonValue &result, const LspText &text);
+// The built-in symbols with the server's that they lack (same line and name), by position.
+QList<DocumentSymbol> mergedSymbols(QList<DocumentSymbol> builtIn, const QList<DocumentSymbol> &server);

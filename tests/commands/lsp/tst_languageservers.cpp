@@ -1,5 +1,6 @@
 #include "commands/files/FileCommands.h"
 #include "commands/lsp/LanguageServers.h"
+#include "commands/navigation/FuzzyPopup.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
@@ -28,6 +29,7 @@ private slots:
     void completionMergesServerItems();
     void signatureHelpShowsCallTip();
     void definitionAndReferences();
+    void serverSymbolsJoinGoToSymbol();
     void renameAcrossFiles_data();
     void renameAcrossFiles();
     void format_data();
@@ -287,6 +289,24 @@ void tst_LanguageServers::format()
         QTRY_VERIFY(p.frame.statusBar()->currentMessage().contains(u"nothing was changed"));
     }
     QTRY_COMPARE(box.Text(), result);
+}
+
+// The fake server lists class Cart and its method add on line 2, and a
+// variable Go to Symbol leaves out.
+void tst_LanguageServers::serverSymbolsJoinGoToSymbol()
+{
+    useFakeServer();
+    TestProgram p;
+    Editor *editor = openWithServer(p, "<h1>Hi</h1>\nCart add\n");
+    LanguageServers &servers = LanguageServers::of(p.frame);
+    QTRY_COMPARE(servers.symbolsOf(*editor).size(), 2);
+    menuItem(*windowOf(editor), QStringLiteral("mnuSearchGoToSymbol"))->trigger();
+    auto *popup = p.frame.findChild<FuzzyPopup *>(QStringLiteral("fuzzyPopup"));
+    QVERIFY(popup && popup->isVisible());
+    QStringList rows;
+    for (int row = 0; row < popup->list()->count(); ++row)
+        rows << popup->list()->item(row)->text();
+    QCOMPARE(rows, (QStringList{"Hi    line 1", "Cart    line 2", "Cart.add    line 2"}));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_LanguageServers)

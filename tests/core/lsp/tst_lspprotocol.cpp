@@ -22,6 +22,9 @@ private slots:
     void applyEdits_data();
     void applyEdits();
     void diagnostics();
+    void documentSymbols_data();
+    void documentSymbols();
+    void mergedWithBuiltIn();
 };
 
 namespace {
@@ -199,6 +202,50 @@ void tst_LspProtocol::diagnostics()
     QCOMPARE(got.at(0).source, QStringLiteral("css"));
     QCOMPARE(got.at(1).severity, QStringLiteral("error"));
     QCOMPARE(got.at(1).column, 8);
+}
+
+void tst_LspProtocol::documentSymbols_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("described");
+
+    // Positions count in "ab\r\nclass Cart { add() {} }".
+    QTest::newRow("nested document symbols")
+        << QByteArray(R"j([{"name":"Cart","kind":5,"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":24}},
+            "selectionRange":{"start":{"line":1,"character":6},"end":{"line":1,"character":10}},
+            "children":[{"name":"add","kind":6,"range":{"start":{"line":1,"character":13},"end":{"line":1,"character":21}},
+                         "selectionRange":{"start":{"line":1,"character":13},"end":{"line":1,"character":16}}},
+                        {"name":"n","kind":7,"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},
+                         "selectionRange":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}}}]}])j")
+        << QStringList{"Cart 2 10", "Cart.add 2 17"};
+    QTest::newRow("symbol information")
+        << QByteArray(R"j([{"name":"add","kind":6,"containerName":"Cart","location":{"uri":"file:///w/a.js",
+            "range":{"start":{"line":1,"character":13},"end":{"line":1,"character":16}}}},
+            {"name":"x","kind":13,"location":{"uri":"file:///w/a.js","range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}}}}])j")
+        << QStringList{"Cart.add 2 17"};
+    QTest::newRow("null") << QByteArray("null") << QStringList{};
+}
+
+void tst_LspProtocol::documentSymbols()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QStringList, described);
+    QStringList got;
+    for (const DocumentSymbol &symbol : lspDocumentSymbols(json(result), LspText(QStringLiteral("ab\r\nclass Cart { add() {} }"))))
+        got << QStringLiteral("%1 %2 %3").arg(symbol.name).arg(symbol.line).arg(symbol.position);
+    QCOMPARE(got, described);
+}
+
+void tst_LspProtocol::mergedWithBuiltIn()
+{
+    const QList<DocumentSymbol> builtIn{{SymbolKind::Class, QStringLiteral("Cart"), 2, 10, 0},
+                                        {SymbolKind::Function, QStringLiteral("last"), 9, 90, 0}};
+    const QList<DocumentSymbol> server{{SymbolKind::Class, QStringLiteral("Cart"), 2, 10, 0},
+                                       {SymbolKind::Method, QStringLiteral("Cart.add"), 2, 17, 0}};
+    QStringList names;
+    for (const DocumentSymbol &symbol : mergedSymbols(builtIn, server))
+        names << symbol.name;
+    QCOMPARE(names, (QStringList{"Cart", "Cart.add", "last"}));
 }
 
 QTEST_GUILESS_MAIN(tst_LspProtocol)

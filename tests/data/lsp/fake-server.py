@@ -102,7 +102,8 @@ def main():
         if method == "initialize":
             send({"jsonrpc": "2.0", "id": mid, "result": {
                 "capabilities": {"textDocumentSync": 2,
-                                 "signatureHelpProvider": {"triggerCharacters": ["(", ","]}},
+                                 "signatureHelpProvider": {"triggerCharacters": ["(", ","]},
+                                 "documentSymbolProvider": True},
                 "serverInfo": {"name": "fake", "version": "1.0"},
                 "rootUri": params.get("rootUri")}})
         elif method == "shutdown":
@@ -156,6 +157,12 @@ def main():
             send({"jsonrpc": "2.0", "id": mid, "result": {"signatures": [
                 {"label": "f(first, second)", "parameters": [{"label": "first"}, {"label": "second"}]}],
                 "activeSignature": 0, "activeParameter": 1}})
+        elif method == "textDocument/documentSymbol":
+            # A class on line 2 with a method, and a variable, which Go to Symbol leaves out.
+            send({"jsonrpc": "2.0", "id": mid, "result": [
+                {"name": "Cart", "kind": 5, "range": span(1, 0, 9), "selectionRange": span(1, 0, 4),
+                 "children": [{"name": "add", "kind": 6, "range": span(1, 5, 8), "selectionRange": span(1, 5, 8)}]},
+                {"name": "total", "kind": 13, "range": span(0, 0, 5), "selectionRange": span(0, 0, 5)}]})
         elif method == "textDocument/definition":
             uri = params["textDocument"]["uri"]
             send({"jsonrpc": "2.0", "id": mid, "result": [{"uri": uri, "range": span(0, 0, 3)}]})
