@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@ class tst_LanguageServers : public QObject
 private slots:
     void init();
     void editsReachTheServer();
+    void restartedServerGetsTheDocumentsAgain();
     void missingServerIsToldOncePerLanguage();
     void largeDocumentIsNotSent();
     void completionMergesServerItems();
@@ -116,6 +118,27 @@ void tst_LanguageServers::editsReachTheServer()
     QCOMPARE(serverText(servers, *editor), box.Text());
     box.setText(QStringLiteral("whole\rnew"));
     QCOMPARE(serverText(servers, *editor), box.Text());
+}
+
+// The fake server publishes one diagnostic for each document it is sent.
+void tst_LanguageServers::restartedServerGetsTheDocumentsAgain()
+{
+    useFakeServer();
+    TestProgram p;
+    Editor *editor = openWithServer(p, "<p>one</p>");
+    LanguageServers &servers = LanguageServers::of(p.frame);
+    LspClient *client = servers.clientFor(*editor);
+    QVERIFY(client);
+    const QString uri = servers.uriOf(*editor);
+    QTRY_COMPARE(servers.diagnostics().value(uri).size(), 1);
+    QSignalSpy ready(client, &LspClient::ready);
+    client->request(QStringLiteral("test/crash"), {}, nullptr, [](const QJsonValue &, const QString &) {});
+    // Typed while the server is down: kept, and sent whole once it is back.
+    QTRY_VERIFY(client->state() != LspClient::State::Running);
+    editor->Text1->setSelStart(3);
+    editor->Text1->setSelText(QStringLiteral("typed "));
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+    QCOMPARE(serverText(servers, *editor), QStringLiteral("<p>typed one</p>"));
 }
 
 void tst_LanguageServers::missingServerIsToldOncePerLanguage()

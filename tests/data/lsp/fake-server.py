@@ -113,6 +113,8 @@ def main():
         elif method == "textDocument/didOpen":
             d = params["textDocument"]
             docs[d["uri"]] = to_units(d["text"])
+            send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics", "params": {
+                "uri": d["uri"], "diagnostics": [{"range": span(0, 1, 2), "severity": 2, "message": "opened"}]}})
         elif method == "textDocument/didChange":
             uri = params["textDocument"]["uri"]
             for change in params["contentChanges"]:
