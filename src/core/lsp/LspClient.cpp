@@ -267,10 +267,18 @@ void LspClient::handleMessage(const QByteArray &body)
     const QJsonObject message = document.object();
     const bool hasId = message.contains(kId);
     if (message.contains(kMethod)) {
-        if (hasId)
+        if (hasId) {
             handleServerRequest(message);
-        else
-            emit notification(message[kMethod].toString(), message[kParams]);
+            return;
+        }
+        const QString method = message[kMethod].toString();
+        // A server's own errors go to the log, the last one shown as its last error.
+        if ((method == u"window/logMessage" || method == u"window/showMessage")
+            && message[kParams][QStringLiteral("type")].toInt() == 1) {
+            m_lastError = message[kParams][QStringLiteral("message")].toString().section(u'\n', 0, 0);
+            addLog(QStringLiteral("The server reports: %1").arg(message[kParams][QStringLiteral("message")].toString()));
+        }
+        emit notification(method, message[kParams]);
     } else if (hasId) {
         handleResponse(message);
     } else {
@@ -306,10 +314,12 @@ void LspClient::handleServerRequest(const QJsonObject &message)
     const QString method = message[kMethod].toString();
     const QJsonValue id = message[kId];
     if (method == u"workspace/configuration") {
-        // No settings of ours: each item asked for gets the server's defaults.
+        // No settings of ours: each item asked for gets the server's defaults,
+        // as an empty object (the CSS server fails on null: "Cannot read
+        // properties of null (reading 'validProperties')", and checks nothing).
         QJsonArray answers;
         for (qsizetype i = 0; i < message[kParams][QStringLiteral("items")].toArray().size(); ++i)
-            answers << QJsonValue();
+            answers << QJsonObject();
         send({{kId, id}, {QStringLiteral("result"), answers}});
     } else if (method == u"client/registerCapability" || method == u"client/unregisterCapability"
                || method == u"window/workDoneProgress/create" || method == u"window/showMessageRequest") {

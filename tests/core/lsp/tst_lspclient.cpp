@@ -22,6 +22,7 @@ private slots:
     void faultyOutputIsSkippedAndLogged_data();
     void faultyOutputIsSkippedAndLogged();
     void unknownServerRequestGetsMethodNotFound();
+    void serverErrorsAreLogged();
     void hugeAnswerArrives();
     void slowRequestIsCancelled();
     void crashedServerIsRestarted();
@@ -164,6 +165,15 @@ void tst_LspClient::unknownServerRequestGetsMethodNotFound()
     QCOMPARE(answer.result[QStringLiteral("id")].toString(), QStringLiteral("s1"));
     QCOMPARE(answer.result[QStringLiteral("error")][QStringLiteral("code")].toInt(), -32601);
     QVERIFY(server->log().last().contains(u"test/unknown"));
+}
+
+void tst_LspClient::serverErrorsAreLogged()
+{
+    auto server = client();
+    QCOMPARE(ask(*server, QStringLiteral("test/logError")).error, QString());
+    QCOMPARE(server->lastError(), QStringLiteral("Broken"));
+    QCOMPARE(server->log().size(), 1);
+    QVERIFY(server->log().at(0).endsWith(u"The server reports: Broken\n  at x"));
 }
 
 void tst_LspClient::hugeAnswerArrives()

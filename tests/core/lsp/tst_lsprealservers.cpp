@@ -181,6 +181,7 @@ void tst_LspRealServers::diagnostics_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message");
 
+    QTest::newRow("css: unknown property") << "css" << "d.css" << "p {\n  colr: red;\n}\n" << 2 << "Unknown property";
     QTest::newRow("js: syntax") << "typescript" << "d.js" << "let a = 1;\nlet b = ;\n" << 2 << "Expression expected";
 }
 

@@ -184,6 +184,10 @@ def main():
             start = params["range"]["start"]["line"] if "range" in params else 0
             send({"jsonrpc": "2.0", "id": mid,
                   "result": [{"range": span(start, 0, 0), "newText": "  "}]})
+        elif method == "test/logError":
+            send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 1, "message": "Broken\n  at x"}})
+            send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 4, "message": "chatter"}})
+            send({"jsonrpc": "2.0", "id": mid, "result": None})
         elif method == "test/crash":
             sys.exit(5)
         elif mid is not None:
