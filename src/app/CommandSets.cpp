@@ -8,6 +8,7 @@
 #include "commands/files/NewDocumentCommands.h"
 #include "commands/indentation/IndentationCommandSet.h"
 #include "commands/lines/LineCommandSet.h"
+#include "commands/lsp/LanguageServerCommands.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/navigation/NavigationCommands.h"
 #include "commands/problems/ProblemsDock.h"
@@ -39,5 +40,6 @@ QList<CommandSet> quilletCommandSets()
         sessionCommandSet(),
         xmlCommandSet(),
         problemsCommandSet(),
+        languageServerCommandSet(),
     };
 }

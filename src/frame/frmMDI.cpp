@@ -2,6 +2,7 @@
 
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
+#include "commands/lsp/LanguageServers.h"
 #include "commands/site/SiteCommands.h"
 #include "commands/windows/WindowCommandSet.h"
 #include "core/files/CaptionRule.h"
@@ -74,6 +75,7 @@ frmMDI::frmMDI(QList<CommandSet> commandSets)
     m_menus = buildMenus(*this, m_commandSets, *this, InFrame);
     updateMenuBar();
     createStatusBar();
+    startLanguageServers(*this);
 
     resize(twipsToPixels(11880, this),
            twipsToPixels(7305, this) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());

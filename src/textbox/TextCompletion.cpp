@@ -78,22 +78,70 @@ TextCompletion::Place TextCompletion::placeAtCaret() const
 
 void TextCompletion::charAdded(int character)
 {
+    const QChar typed = character <= 0xffff ? QChar(char16_t(character)) : QChar();
     if (isShown()) {
         update(false);
+        if (m_extra && m_extraTriggers.contains(typed))
+            askExtra();
         return;
     }
     if (!m_asYouType)
         return;
     const Place place = placeAtCaret();
-    const QChar typed = character <= 0xffff ? QChar(char16_t(character)) : QChar();
-    if (!completesAsYouType(place.context, typed))
-        return;
-    show(place, completionCandidates(place.context, place.text, m_box->language()));
+    const bool builtIn = completesAsYouType(place.context, typed);
+    m_extraInserts.clear();
+    if (builtIn)
+        show(place, completionCandidates(place.context, place.text, m_box->language()));
+    if (m_extra && (builtIn || (!typed.isNull() && m_extraTriggers.contains(typed))))
+        askExtra();
 }
 
 void TextCompletion::complete()
 {
+    m_extraInserts.clear();
     update(true);
+    askExtra();
+}
+
+void TextCompletion::setExtraItems(ExtraItems source, const QString &triggers)
+{
+    m_extra = std::move(source);
+    m_extraTriggers = triggers;
+}
+
+void TextCompletion::askExtra()
+{
+    if (!m_extra)
+        return;
+    // A new question makes the one before stale: its context goes.
+    delete m_extraRequest;
+    auto *request = new QObject(this);
+    m_extraRequest = request;
+    const long caret = m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    m_extra(request, [this, request, caret](const QList<std::pair<QString, QString>> &items) {
+        request->deleteLater();
+        if (items.isEmpty() || caret != m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))
+            return;
+        m_extraInserts.clear();
+        for (const auto &[label, insert] : items)
+            m_extraInserts.insert(label, insert);
+        const Place place = placeAtCaret();
+        show(place, withExtra(place, completionCandidates(place.context, place.text, m_box->language())));
+    });
+}
+
+QStringList TextCompletion::withExtra(const Place &place, QStringList items) const
+{
+    if (m_extraInserts.isEmpty())
+        return items;
+    // The word typed so far narrows the server's items as it does the built-in ones.
+    const QStringView typed = QStringView(place.text).mid(place.context.prefixStart,
+                                                          place.caret - place.context.prefixStart);
+    for (auto it = m_extraInserts.cbegin(); it != m_extraInserts.cend(); ++it)
+        if (it.key().startsWith(typed, Qt::CaseInsensitive) && !items.contains(it.key()))
+            items << it.key();
+    items.sort(Qt::CaseInsensitive);
+    return items;
 }
 
 void TextCompletion::update(bool asked)
@@ -107,11 +155,12 @@ void TextCompletion::update(bool asked)
         m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
         return;
     }
-    show(place, completionCandidates(place.context, place.text, m_box->language()));
+    show(place, withExtra(place, completionCandidates(place.context, place.text, m_box->language())));
 }
 
 void TextCompletion::show(const Place &place, const QStringList &items)
 {
+
     if (items.isEmpty()) {
         m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
         return;
@@ -136,9 +185,16 @@ void TextCompletion::accept(const char *item, long position)
     // Scintilla would insert the item alone; the edit may bring more
     // (`=""`, `;`), as one undo step with the typed name it replaces.
     m_box->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
-    const CompletionEdit edit = completionEdit(m_shown, QString::fromUtf8(item), m_box->language());
+    const QString chosen = QString::fromUtf8(item);
     const int start = m_box->textIndex(position);
     const int caret = m_box->textIndex(m_box->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    if (const auto extra = m_extraInserts.constFind(chosen); extra != m_extraInserts.cend()) {
+        // A server's item goes in as the server wrote it.
+        m_box->replaceRange(start, caret, *extra);
+        m_box->setSelStart(start + int(extra->size()));
+        return;
+    }
+    const CompletionEdit edit = completionEdit(m_shown, chosen, m_box->language());
     m_box->replaceRange(start, caret, edit.text);
     m_box->setSelStart(start + int(edit.caret));
     // An attribute's or a property's values follow at once, where it has a list.

@@ -2,7 +2,11 @@
 
 #include "core/editing/CompletionContext.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 class TextBox;
 class QListWidget;
@@ -25,6 +29,14 @@ public:
 
     // Opens the list for the caret's place, the document's words included.
     void complete();
+
+    // Items from outside (a language server), asked for whenever the list
+    // opens and after each of `triggers` is typed. They come later, by
+    // `deliver`, as label and text to insert, and join the list if the caret
+    // has not moved meanwhile; the built-in items never wait for them.
+    using Deliver = std::function<void(const QList<std::pair<QString, QString>> &items)>;
+    using ExtraItems = std::function<void(QObject *context, const Deliver &deliver)>;
+    void setExtraItems(ExtraItems source, const QString &triggers);
     bool isShown() const;
     // The list on screen while shown: what assistive technologies read.
     QListWidget *list() const;
@@ -38,9 +50,18 @@ private:
     void update(bool asked);
     void show(const Place &place, const QStringList &items);
     void accept(const char *item, long position);
+    void askExtra();
+    // The items with the server's that start with the word typed, sorted.
+    QStringList withExtra(const Place &place, QStringList items) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TextBox *m_box;
     CompletionContext m_shown;
     bool m_asYouType = true;
+    ExtraItems m_extra;
+    QString m_extraTriggers;
+    // The answer awaited: it counts only for the caret it was asked at.
+    QPointer<QObject> m_extraRequest;
+    // The outside items of the list shown, by label: their text to insert.
+    QHash<QString, QString> m_extraInserts;
 };

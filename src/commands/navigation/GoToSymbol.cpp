@@ -1,8 +1,10 @@
 #include "commands/navigation/GoToSymbol.h"
 
+#include "commands/lsp/LanguageServers.h"
 #include "commands/navigation/FuzzyPopup.h"
 #include "core/editing/DocumentSymbols.h"
 #include "core/files/FuzzyMatch.h"
+#include "core/lsp/LspProtocol.h"
 #include "host/Editor.h"
 #include "host/Host.h"
 #include "textbox/TextBox.h"
@@ -67,8 +69,10 @@ void GoToSymbol(Host &host, Editor &editor)
 {
     // The scan runs here: bench_symbols puts a 10 MB page at 69 ms CPU and
     // bench_gotosymbol the whole list at 89 ms, within the 100 ms it may
-    // take, and the list then needs no waiting state.
-    const QList<DocumentSymbol> symbols = documentSymbols(editor.Text1->Text(), editor.Text1->language());
+    // take, and the list then needs no waiting state. A language server's
+    // symbols, as last asked, join the scan's.
+    const QList<DocumentSymbol> symbols = mergedSymbols(documentSymbols(editor.Text1->Text(), editor.Text1->language()),
+                                                        LanguageServers::of(host).symbolsOf(editor));
     QPointer<TextBox> box = editor.Text1;
     fuzzyPopup(host).start(
         QStringLiteral("goToSymbol"), QStringLiteral("Go to symbol"),

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "host/Command.h"
+
+// Help › Language Servers and the commands the servers answer.
+CommandSet languageServerCommandSet();
