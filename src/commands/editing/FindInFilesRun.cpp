@@ -81,6 +81,7 @@ void FindInFilesRun::run(const FindInFilesRequest &request, const TextSearch &se
     m_search = search;
     m_replacement = replacement;
     m_replacing = false;
+    m_running = true;
     m_matchedFiles.clear();
     m_dock.model()->clear(request.folder);
     m_dock.lblSummary->setText(QStringLiteral("Searching %1 for \"%2\"...").arg(request.folder, request.findText));
@@ -93,7 +94,7 @@ void FindInFilesRun::searched(const FindInFilesSummary &summary)
     m_dock.setRunning(false);
     if (!summary.error.isEmpty()) {
         m_dock.lblSummary->setText(summary.error);
-        emit runFinished();
+        finish();
         return;
     }
     QString text = QStringLiteral("%1 in %2 of %3")
@@ -108,7 +109,7 @@ void FindInFilesRun::searched(const FindInFilesSummary &summary)
         text += QStringLiteral(" (cancelled)");
     m_dock.lblSummary->setText(text);
     if (!m_request.replace || summary.cancelled || summary.matches == 0) {
-        emit runFinished();
+        finish();
         return;
     }
 
@@ -133,7 +134,7 @@ void FindInFilesRun::searched(const FindInFilesSummary &summary)
     }
     if (ui().MsgBox(prompt, MsgBoxStyle::YesNo + MsgBoxStyle::Question, QStringLiteral("Replace in Files"))
         != MsgBoxResult::Yes) {
-        emit runFinished();
+        finish();
         return;
     }
     m_replacing = true;
@@ -165,6 +166,12 @@ void FindInFilesRun::replaced(const FindInFilesSummary &summary)
         text += QStringLiteral(" (cancelled)");
     m_dock.lblSummary->setText(text);
     m_host.showStatusMessage(countOf(summary.matches, QStringLiteral("replacement"), QStringLiteral("replacements")));
+    finish();
+}
+
+void FindInFilesRun::finish()
+{
+    m_running = false;
     emit runFinished();
 }
 

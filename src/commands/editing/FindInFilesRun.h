@@ -25,7 +25,9 @@ public:
 
     // Starts a run; a run still going is cancelled.
     void run(const FindInFilesRequest &request, const TextSearch &search, const ReplacementTemplate &replacement);
-    bool isRunning() const { return m_job->isRunning(); }
+    // Until runFinished: the job's thread may be over while what it handed
+    // over (the last results, the summary) still waits in the event queue.
+    bool isRunning() const { return m_running; }
 
     FindResultsDock &dock() const { return m_dock; }
 
@@ -34,6 +36,7 @@ signals:
     void runFinished();
 
 private:
+    void finish();
     void searched(const FindInFilesSummary &summary);
     void replaced(const FindInFilesSummary &summary);
     void openResult(int row);
@@ -47,6 +50,7 @@ private:
     std::optional<TextSearch> m_search;
     ReplacementTemplate m_replacement;
     bool m_replacing = false;
+    bool m_running = false;
     int m_skippedUnsaved = 0;
     QStringList m_matchedFiles;
 };
