@@ -10,6 +10,7 @@
 #include "commands/lines/LineCommandSet.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/navigation/NavigationCommands.h"
+#include "commands/preview/PreviewCommands.h"
 #include "commands/view/DisplayCommands.h"
 #include "commands/view/ViewCommands.h"
 #include "commands/windows/WindowCommandSet.h"
@@ -20,5 +21,5 @@ QList<CommandSet> quilletCommandSets()
     return {fileCommandSet(), editCommandSet(), viewCommandSet(), convertCommandSet(), xmlDiffCommandSet(),
             markupCommandSet(), lineCommandSet(), displayCommandSet(), completionCommandSet(),
             indentationCommandSet(), newDocumentCommandSet(), abbreviationCommandSet(), windowCommandSet(),
-            navigationCommandSet()};
+            navigationCommandSet(), previewCommandSet()};
 }
