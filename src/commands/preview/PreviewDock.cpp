@@ -1,5 +1,6 @@
 #include "commands/preview/PreviewDock.h"
 
+#include "commands/preview/PhpServer.h"
 #include "commands/preview/PreviewPage.h"
 #include "commands/preview/PreviewScheme.h"
 #include "core/files/DocumentLanguage.h"
@@ -26,6 +27,12 @@ namespace {
 bool isHtml(const Editor &editor)
 {
     return editor.Text1->language() == DocumentLanguage::Html;
+}
+
+bool isPhpPage(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"php" || suffix == u"phtml";
 }
 
 QString canonical(const QString &path)
@@ -132,10 +139,40 @@ void PreviewDock::refresh()
         if (!site.isEmpty() && path.startsWith(QDir::cleanPath(site) + u'/'))
             roots << site;
     }
-    const QUrl url = previewUrl(path, m_slot);
-    m_handler->setPage(url, servedText(withSourcePositions(editor->Text1->Text())), roots);
+    const QString text = editor->Text1->Text();
     m_stack->setCurrentWidget(m_view);
+    const bool php = isPhpPage(path);
+    if (!php)
+        setNote(QString());
+    else if (servePhp(roots.last(), path, text))
+        return;
+    const QUrl url = previewUrl(path, m_slot);
+    m_handler->setPage(url, servedText(withSourcePositions(text, php)), roots);
     m_page->show(url);
+}
+
+bool PreviewDock::servePhp(const QString &root, const QString &path, const QString &text)
+{
+    if (PhpServer::phpProgram().isEmpty()) {
+        setNote(QStringLiteral("PHP is not installed: the page shows without running its PHP."));
+        return false;
+    }
+    if (!m_php) {
+        const QString folder = QDir(m_host.temporaryFolder()).filePath(QStringLiteral("preview-php"));
+        QDir().mkpath(folder);
+        m_php = new PhpServer(folder, this);
+        connect(m_php, &PhpServer::ready, this, [this](const QUrl &url) { m_page->show(url); });
+        connect(m_php, &PhpServer::failed, this, &PreviewDock::setNote);
+    }
+    const QString error = m_php->serve(root, path, text);
+    setNote(error);
+    return error.isEmpty();
+}
+
+void PreviewDock::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void PreviewDock::documentChanged(int slot)

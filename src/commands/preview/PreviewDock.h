@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class Host;
+class PhpServer;
 class PreviewPage;
 class PreviewSchemeHandler;
 class QLabel;
@@ -27,6 +28,8 @@ public:
     PreviewPage *page() const { return m_page; }
     // The slot of the document shown, or -1.
     int previewedSlot() const { return m_slot; }
+    // PHP's server, once a PHP page was shown.
+    PhpServer *phpServer() const { return m_php; }
     // Serves the previewed document's text as it stands and shows it.
     void refresh();
 
@@ -46,6 +49,9 @@ private:
     void showStopped();
     void reload();
     void goToSource(int position);
+    // A PHP page through PHP's server; false to show it without PHP.
+    bool servePhp(const QString &root, const QString &path, const QString &text);
+    void setNote(const QString &text);
 
     Host &m_host;
     QWebEngineProfile *m_profile;
@@ -55,6 +61,7 @@ private:
     QStackedWidget *m_stack;
     QWidget *m_stopped;
     QLabel *m_note;
+    PhpServer *m_php = nullptr;
     QTimer m_pause;
     int m_slot = -1;
 };

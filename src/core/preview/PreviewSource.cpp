@@ -2,7 +2,7 @@
 
 #include "core/convert/HtmlTokenizer.h"
 
-QString withSourcePositions(QStringView html)
+QString withSourcePositions(QStringView html, bool dropIslands)
 {
     const QString attribute = QStringLiteral(" ") + QString::fromUtf16(kSourcePositionAttribute) + QStringLiteral("=\"");
     QString out;
@@ -12,18 +12,35 @@ QString withSourcePositions(QStringView html)
     HtmlTokenizer tokenizer(html);
     Token token;
     qsizetype copied = 0;
+    // Copies up to `to`, leaving out the islands met on the way.
+    auto copyTo = [&](qsizetype to, const QList<Range> &islands) {
+        for (const Range &island : islands) {
+            if (island.begin >= to)
+                break;
+            out.append(html.mid(copied, island.begin - copied));
+            copied = island.end;
+        }
+        out.append(html.mid(copied, to - copied));
+        copied = to;
+    };
     while (tokenizer.next(token)) {
+        if (dropIslands && token.kind == TokenKind::Island) {
+            copyTo(token.span.begin, {});
+            copied = token.span.end;
+            continue;
+        }
+        const QList<Range> islands = dropIslands ? token.islands : QList<Range>();
         // A name holding PHP or ASP is not yet a name the browser will see.
-        if (token.kind != TokenKind::StartTag || token.name.isEmpty())
+        if (token.kind != TokenKind::StartTag || token.name.isEmpty()
+            || (!token.islands.isEmpty() && token.islands.first().begin < token.name.end)) {
+            copyTo(token.span.end, islands);
             continue;
-        if (!token.islands.isEmpty() && token.islands.first().begin < token.name.end)
-            continue;
-        out.append(html.mid(copied, token.name.end - copied));
+        }
+        copyTo(token.name.end, islands);
         out.append(attribute);
         out.append(QString::number(token.span.begin));
         out.append(u'"');
-        copied = token.name.end;
+        copyTo(token.span.end, islands);
     }
-    out.append(html.mid(copied));
     return out;
 }

@@ -1,4 +1,5 @@
 #include "commands/files/FileCommands.h"
+#include "commands/preview/PhpServer.h"
 #include "commands/preview/PreviewDock.h"
 #include "commands/preview/PreviewPage.h"
 #include "commands/preview/PreviewScheme.h"
@@ -35,6 +36,8 @@ private slots:
     void linksGoToDesktopBrowser();
     void ctrlClickPutsCaretOnStartTag();
     void renderCrashLeavesEditorRunning();
+    void phpPageRunsTypedText();
+    void phpPageWithoutPhpShowsStaticParts();
 
 private:
     void write(const QString &name, const QByteArray &bytes);
@@ -267,6 +270,41 @@ void tst_LivePreview::renderCrashLeavesEditorRunning()
     dock.findChild<QPushButton *>(QStringLiteral("cmdPreviewReload"))->click();
     QVERIFY(!stopped->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.title")).toString(), QStringLiteral("First"), 20000);
+}
+
+void tst_LivePreview::phpPageRunsTypedText()
+{
+    if (PhpServer::phpProgram().isEmpty())
+        QFAIL("php is not on PATH: scripts/install-deps.sh installs php-cli");
+    write(QStringLiteral("site/part.php"), "<?php $who = 'included';");
+    write(QStringLiteral("site/page.php"), "<?php include 'part.php'; ?><title><?php echo 'Saved ' . $who; ?></title>");
+    PreviewDock &dock = preview(QStringLiteral("site/page.php"));
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.title")).toString(), QStringLiteral("Saved included"), 20000);
+    QCOMPARE(dock.page()->url().host(), QStringLiteral("127.0.0.1"));
+    TextBox *box = m_program->editor()->Text1;
+    box->setSelStart(int(box->Text().indexOf(QStringLiteral("Saved"))));
+    box->setSelLength(5);
+    QTest::keyClicks(box, QStringLiteral("Typed"));
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.title")).toString(), QStringLiteral("Typed included"), 10000);
+
+    // The server goes with the editor.
+    const qint64 server = dock.phpServer()->processId();
+    QVERIFY(server > 0);
+    m_program.reset();
+    QCOMPARE(::kill(pid_t(server), 0), -1);
+}
+
+void tst_LivePreview::phpPageWithoutPhpShowsStaticParts()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", m_dir->path().toLocal8Bit());
+    write(QStringLiteral("site/page.php"), "<title>Static <?php echo 'x'; ?>part</title>");
+    PreviewDock &dock = preview(QStringLiteral("site/page.php"));
+    qputenv("PATH", path);
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.title")).toString(), QStringLiteral("Static part"), 10000);
+    auto *note = dock.findChild<QLabel *>(QStringLiteral("lblPreviewNote"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("PHP is not installed: the page shows without running its PHP."));
 }
 
 // The scheme is registered before the application exists, as the program does.

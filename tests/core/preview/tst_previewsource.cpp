@@ -13,6 +13,8 @@ class tst_PreviewSource : public QObject
 private slots:
     void positionsNameTheirTags_data();
     void positionsNameTheirTags();
+    void islandsDropped_data();
+    void islandsDropped();
 };
 
 void tst_PreviewSource::positionsNameTheirTags_data()
@@ -49,6 +51,29 @@ void tst_PreviewSource::positionsNameTheirTags()
     QString restored = served;
     restored.remove(added);
     QCOMPARE(restored, html);
+}
+
+void tst_PreviewSource::islandsDropped_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("served");
+
+    QTest::newRow("in text") << "<title>A <?php echo 1; ?>B</title>" << "<title @0>A B</title>";
+    QTest::newRow("between tags") << "<p>x</p><?= $y ?><p>z" << "<p @0>x</p><p @17>z";
+    QTest::newRow("in an attribute") << "<a href=\"<?= $u ?>\" id=k>" << "<a @0 href=\"\" id=k>";
+    QTest::newRow("in a script") << "<script>var a = <?= 1 ?>;</script><b>" << "<script @0>var a = ;</script><b @34>";
+    QTest::newRow("unclosed at the end") << "<p>x<?php echo 1;" << "<p @0>x";
+    QTest::newRow("ASP") << "<i><% x %></i>" << "<i @0></i>";
+}
+
+void tst_PreviewSource::islandsDropped()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, served);
+    const QString name = QString::fromUtf16(kSourcePositionAttribute);
+    QString shown = withSourcePositions(html, true);
+    shown.replace(QRegularExpression(QStringLiteral(" %1=\"(\\d+)\"").arg(name)), QStringLiteral(" @\\1"));
+    QCOMPARE(shown, served);
 }
 
 QTEST_APPLESS_MAIN(tst_PreviewSource)
