@@ -11,10 +11,13 @@
 #include "textbox/TextBox.h"
 #include "ui/UiServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QThreadPool>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -147,8 +150,23 @@ void PreviewDock::refresh()
     else if (servePhp(roots.last(), path, text))
         return;
     const QUrl url = previewUrl(path, m_slot);
-    m_handler->setPage(url, servedText(withSourcePositions(text, php)), roots);
-    m_page->show(url);
+    // Adding the positions and encoding take ~50 ms for 10 MB: that runs off
+    // the window's thread, so a key typed meanwhile is not kept waiting. Only
+    // the latest refresh is shown.
+    const quint64 generation = ++m_generation;
+    QPointer<PreviewDock> self(this);
+    QThreadPool::globalInstance()->start([self, generation, url, roots, text, php] {
+        QByteArray served = servedText(withSourcePositions(text, php));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, url, roots, served = std::move(served)] {
+                if (!self || generation != self->m_generation)
+                    return;
+                self->m_handler->setPage(url, served, roots);
+                self->m_page->show(url);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool PreviewDock::servePhp(const QString &root, const QString &path, const QString &text)

@@ -64,6 +64,8 @@ private:
     PhpServer *m_php = nullptr;
     QTimer m_pause;
     int m_slot = -1;
+    // Counts refreshes, so a page prepared late never replaces a newer one.
+    quint64 m_generation = 0;
 };
 
 // The frame's preview dock, made, docked on the right and shown the first time.

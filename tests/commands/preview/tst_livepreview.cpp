@@ -104,15 +104,12 @@ PreviewDock &tst_LivePreview::preview(const QString &name)
 
 QVariant tst_LivePreview::js(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    m_dock->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("no answer to %s", qPrintable(script));
-    return result;
+    // A page whose process is gone answers late or never: the answer must
+    // not land in a finished call's frame.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    m_dock->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+    QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+    return answer->value_or(QVariant());
 }
 
 QPoint tst_LivePreview::centreOf(const QString &selector)
