@@ -1,4 +1,8 @@
 // The live preview's costs, in the real web engine (run under Xvfb):
+//  - first_show: View › Live Preview chosen in a running editor with a small
+//    page until the page is loaded, the engine started on the way (once a
+//    process, so it runs first and once), and the memory that adds: the
+//    resident size of the editor and its engine processes, after less before;
 //  - refresh_1MB: a 1 MB page refreshed after typing paused, timed from the
 //    end of the pause (the dock's refresh) until the engine reports the page
 //    loaded; the goal is 500 ms;
@@ -25,6 +29,8 @@
 #include "ui/QtUiServices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -48,6 +54,31 @@ QString makePage(qsizetype size)
         page += line;
     page += QStringLiteral("</body></html>\r\n");
     return page;
+}
+
+// Resident kilobytes of a process and all it started (the engine's zygote
+// and render processes), from /proc.
+qint64 residentKB(const QString &pid)
+{
+    qint64 total = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                total += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                total += residentKB(QString::fromLatin1(child.trimmed()));
+        }
+    }
+    return total;
 }
 
 class PaintCounter : public QObject
@@ -97,6 +128,23 @@ struct Setup
     }
 };
 
+void first_show(benchmark::State &state)
+{
+    Setup s(20 * 1000, false);
+    QCoreApplication::processEvents();
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const qint64 before = residentKB(self);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        s.dock = &showLivePreview(s.frame);
+        if (!s.waitLoaded())
+            state.SkipWithError("the page did not load");
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["added_MB"] = double(residentKB(self) - before) / 1024;
+}
+
 void refresh_1MB(benchmark::State &state)
 {
     Setup s(kMB, true);
@@ -145,6 +193,7 @@ void typeKey(benchmark::State &state, bool preview)
 
 } // namespace
 
+BENCHMARK(first_show)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(refresh_1MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(serve_10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(typeKey, type_10MB_preview_closed, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
