@@ -11,6 +11,7 @@
 #include "commands/lsp/LanguageServerCommands.h"
 #include "commands/markup/MarkupCommandSet.h"
 #include "commands/navigation/NavigationCommands.h"
+#include "commands/preview/PreviewCommands.h"
 #include "commands/problems/ProblemsDock.h"
 #include "commands/session/SessionCommandSet.h"
 #include "commands/view/DisplayCommands.h"
@@ -41,5 +42,6 @@ QList<CommandSet> quilletCommandSets()
         xmlCommandSet(),
         problemsCommandSet(),
         languageServerCommandSet(),
+        previewCommandSet(),
     };
 }

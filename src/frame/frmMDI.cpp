@@ -458,10 +458,10 @@ void frmMDI::showStatusMessage(const QString &text)
     statusBar()->repaint();
 }
 
-void frmMDI::showDock(QDockWidget &dock)
+void frmMDI::showDock(QDockWidget &dock, Qt::DockWidgetArea area)
 {
     if (dockWidgetArea(&dock) == Qt::NoDockWidgetArea)
-        addDockWidget(Qt::BottomDockWidgetArea, &dock);
+        addDockWidget(area, &dock);
     dock.show();
     dock.raise();
 }

@@ -65,7 +65,7 @@ public:
     void Arrange(int mode) override;
     bool isTabbedView() const override;
     void setTabbedView(bool tabbed) override;
-    void showDock(QDockWidget &dock) override;
+    void showDock(QDockWidget &dock, Qt::DockWidgetArea area = Qt::BottomDockWidgetArea) override;
     void editorTextChanged(Editor &editor) override;
     void editorCaretMoved(Editor &editor) override;
     QString temporaryFolder() override;

@@ -75,8 +75,8 @@ public:
     // Tabs in place of overlapping windows; arranging is for windows only.
     virtual bool isTabbedView() const = 0;
     virtual void setTabbedView(bool tabbed) = 0;
-    // Docks `dock` below the editors (the first time) and shows it.
-    virtual void showDock(QDockWidget &dock) = 0;
+    // Docks `dock` below the editors, or in `area`, the first time, and shows it.
+    virtual void showDock(QDockWidget &dock, Qt::DockWidgetArea area = Qt::BottomDockWidgetArea) = 0;
     // A folder for the program's own temporary files, removed when it ends.
     virtual QString temporaryFolder() = 0;
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "host/Command.h"
+
+// View › Live Preview.
+CommandSet previewCommandSet();
