@@ -15,7 +15,7 @@ set -euo pipefail
 package=(
   g++ cmake ninja-build
   qt6-base-dev libqscintilla2-qt6-dev libgl-dev libxml2-dev
-  qt6-webengine-dev libtidy-dev
+  qt6-webengine-dev libtidy-dev pkg-config
   dpkg-dev file lintian
 )
 
