@@ -26,6 +26,7 @@ private slots:
     void listedAndMarkedAtTheirPlace();
     void publishReplacesAndClosingClears();
     void stoppedServerTakesItsProblems();
+    void realCssServer();
 
 private:
     // a.css opened with the fake server, once its first diagnostic is in.
@@ -167,6 +168,30 @@ void tst_LspDiagnostics::stoppedServerTakesItsProblems()
     client->stop();
     QTRY_COMPARE(rows(p), QStringList());
     QCOMPARE(ProblemMarks::of(*editor->Text1).problems().size(), 0);
+}
+
+// The CSS server from tests/peers (scripts/install-deps.sh installs it):
+// its warning lands on the line and UTF-16 column it names, past non-ASCII
+// text and a CR LF.
+void tst_LspDiagnostics::realCssServer()
+{
+    const QString command = QStringLiteral(QUILLET_PEERS "/node_modules/.bin/vscode-css-language-server");
+    QVERIFY2(QFileInfo(command).isExecutable(),
+             qPrintable(command + QStringLiteral(" is missing: run scripts/install-deps.sh to install the test peers.")));
+    writeFile(lspServerSettingsPath(), QStringLiteral(R"({"servers": [{"name": "css", "command": "%1", "args": ["--stdio"],
+                                                      "languages": ["css"]}]})")
+                                           .arg(command)
+                                           .toUtf8());
+    TestProgram p;
+    // "colr" starts after 14 UTF-16 units of its line: é is one, 😀 two.
+    Editor *editor = ShowFileEditor(p.frame, writeFile(m_dir->filePath(QStringLiteral("a.css")),
+                                                       "a { top: 0; }\r\n/* \xc3\xa9\xf0\x9f\x98\x80 */ p { colr: red; }\r\n"));
+    // A cold server on a loaded machine: generous.
+    QTRY_VERIFY_WITH_TIMEOUT(!rows(p).isEmpty(), 30000);
+    QCOMPARE(rows(p), QStringList{QStringLiteral("a.css:2:15 warning Unknown property: 'colr'")});
+    const ProblemMarks &marks = ProblemMarks::of(*editor->Text1);
+    QCOMPARE(marks.problems().first().source, QStringLiteral("css"));
+    QVERIFY(marks.messagesAt(int(editor->Text1->Text().indexOf(QStringLiteral("colr")))).contains(u"colr"));
 }
 
 QUILLET_GUI_TEST_MAIN(tst_LspDiagnostics)
