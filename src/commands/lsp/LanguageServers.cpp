@@ -164,9 +164,12 @@ void LanguageServers::serverNotification(LspClient &client, const QString &metho
     const QString uri = params[QStringLiteral("uri")].toString();
     m_diagnostics.insert(uri, params[QStringLiteral("diagnostics")].toArray());
     const QList<LspDiagnostic> diagnostics = lspDiagnostics(params);
+    // A report on an older text than the server has since been sent would
+    // mark the wrong places; the server reports on the newer one too.
+    const int version = params[QStringLiteral("version")].toInt(-1);
     for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
         const Editor *editor = m_host.existingEditor(it.key());
-        if (it->client != &client || it->uri != uri || !editor)
+        if (it->client != &client || it->uri != uri || !editor || (version >= 0 && version < it->version))
             continue;
         QList<Problem> problems;
         for (const LspDiagnostic &diagnostic : diagnostics)

@@ -31,8 +31,9 @@ private slots:
 private:
     // a.css opened with the fake server, once its first diagnostic is in.
     Editor *openWithServer(TestProgram &p, const QByteArray &bytes);
-    // Has the fake server publish `diagnostics` for the editor's document.
-    static void publish(TestProgram &p, const Editor &editor, const QJsonArray &diagnostics);
+    // Has the fake server publish `diagnostics` for the editor's document,
+    // about its `version` when one is given.
+    static void publish(TestProgram &p, const Editor &editor, const QJsonArray &diagnostics, int version = -1);
     static QJsonObject diagnostic(int line, int character, int severity, const QString &message);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -79,14 +80,15 @@ Editor *tst_LspDiagnostics::openWithServer(TestProgram &p, const QByteArray &byt
     return editor;
 }
 
-void tst_LspDiagnostics::publish(TestProgram &p, const Editor &editor, const QJsonArray &diagnostics)
+void tst_LspDiagnostics::publish(TestProgram &p, const Editor &editor, const QJsonArray &diagnostics, int version)
 {
     LanguageServers &servers = LanguageServers::of(p.frame);
+    QJsonObject params{{QStringLiteral("uri"), servers.uriOf(editor)}, {QStringLiteral("diagnostics"), diagnostics}};
+    if (version >= 0)
+        params.insert(QStringLiteral("version"), version);
     bool answered = false;
-    servers.clientFor(editor)->request(
-        QStringLiteral("test/publish"),
-        QJsonObject{{QStringLiteral("uri"), servers.uriOf(editor)}, {QStringLiteral("diagnostics"), diagnostics}},
-        nullptr, [&](const QJsonValue &, const QString &) { answered = true; });
+    servers.clientFor(editor)->request(QStringLiteral("test/publish"), params, nullptr,
+                                       [&](const QJsonValue &, const QString &) { answered = true; });
     // The notification comes before the answer.
     QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
 }
@@ -149,6 +151,14 @@ void tst_LspDiagnostics::publishReplacesAndClosingClears()
     publish(p, *editor, {diagnostic(1, 0, 1, QStringLiteral("third"))});
     QTRY_COMPARE(rows(p), QStringList{QStringLiteral("a.css:2:1 error third")});
     QCOMPARE(ProblemMarks::of(*editor->Text1).problems().size(), 1);
+
+    // About a text older than the one the server was last sent: dropped.
+    const int version = LanguageServers::of(p.frame).versionOf(*editor);
+    publish(p, *editor, {diagnostic(0, 0, 1, QStringLiteral("stale"))}, version - 1);
+    // The answer comes after the notification, which has been taken then.
+    QCOMPARE(rows(p), QStringList{QStringLiteral("a.css:2:1 error third")});
+    publish(p, *editor, {diagnostic(0, 1, 1, QStringLiteral("current"))}, version);
+    QTRY_COMPARE(rows(p), QStringList{QStringLiteral("a.css:1:2 error current")});
 
     publish(p, *editor, {});
     QTRY_COMPARE(rows(p), QStringList());
