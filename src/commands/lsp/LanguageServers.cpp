@@ -1,6 +1,7 @@
 #include "commands/lsp/LanguageServers.h"
 
 #include "commands/lsp/LspEditorAids.h"
+#include "commands/problems/ProblemsDock.h"
 
 #include "core/lsp/LspProtocol.h"
 #include "host/Editor.h"
@@ -119,8 +120,20 @@ LspClient *LanguageServers::clientFor(const QString &languageId, const QString &
         }
     });
     connect(client, &LspClient::failed, this, [this, client](const QString &message) { serverFailed(*client, message); });
-    connect(client, &LspClient::notification, this, &LanguageServers::serverNotification);
-    connect(client, &LspClient::stateChanged, this, &LanguageServers::clientsChanged);
+    connect(client, &LspClient::notification, this, [this, client](const QString &method, const QJsonValue &params) {
+        serverNotification(*client, method, params);
+    });
+    connect(client, &LspClient::stateChanged, this, [this, client](LspClient::State state) {
+        // A server that stopped or crashed takes its problems with it; once
+        // back, it publishes them again for the documents it is sent.
+        if (state != LspClient::State::Running) {
+            for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
+                if (it->client == client)
+                    setProblems(*client, it.key(), {});
+            }
+        }
+        emit clientsChanged();
+    });
     client->start();
     emit clientsChanged();
     return client;
@@ -144,13 +157,40 @@ void LanguageServers::serverFailed(LspClient &client, const QString &message)
     }
 }
 
-void LanguageServers::serverNotification(const QString &method, const QJsonValue &params)
+void LanguageServers::serverNotification(LspClient &client, const QString &method, const QJsonValue &params)
 {
     if (method != u"textDocument/publishDiagnostics")
         return;
     const QString uri = params[QStringLiteral("uri")].toString();
     m_diagnostics.insert(uri, params[QStringLiteral("diagnostics")].toArray());
+    const QList<LspDiagnostic> diagnostics = lspDiagnostics(params);
+    // A report on an older text than the server has since been sent would
+    // mark the wrong places; the server reports on the newer one too.
+    const int version = params[QStringLiteral("version")].toInt(-1);
+    for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
+        const Editor *editor = m_host.existingEditor(it.key());
+        if (it->client != &client || it->uri != uri || !editor || (version >= 0 && version < it->version))
+            continue;
+        QList<Problem> problems;
+        for (const LspDiagnostic &diagnostic : diagnostics)
+            problems << lspProblem(diagnostic, editor->FilePath, languageName(it->languageId));
+        setProblems(client, it.key(), problems);
+    }
     emit diagnosticsChanged(uri);
+}
+
+void LanguageServers::setProblems(LspClient &client, int slot, const QList<Problem> &problems)
+{
+    // Squiggles are expected as soon as a server finds something, so its
+    // first problems make the dock (hidden), which then checks the
+    // documents too: from then on the list and the marks hold every source.
+    QWidget *frame = m_host.frameWindow();
+    ProblemsDock *dock = frame->findChild<ProblemsDock *>(QStringLiteral("problemsDock"), Qt::FindDirectChildrenOnly);
+    if (!dock && problems.isEmpty())
+        return;
+    if (!dock)
+        dock = &problemsDock(m_host);
+    dock->setProblems(QStringLiteral("server:") + client.config().name, slot, problems);
 }
 
 void LanguageServers::follow(Editor &editor)
@@ -221,6 +261,8 @@ void LanguageServers::forget(int slot)
     for (const QMetaObject::Connection &connection : std::as_const(it->connections))
         disconnect(connection);
     delete it->symbolsTimer;
+    if (it->client)
+        setProblems(*it->client, slot, {});
     if (it->client && it->client->state() == LspClient::State::Running)
         it->client->notify(QStringLiteral("textDocument/didClose"),
                            QJsonObject{{kTextDocument, QJsonObject{{QStringLiteral("uri"), it->uri}}}});

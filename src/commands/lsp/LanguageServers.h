@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/Problem.h"
 #include "core/editing/DocumentSymbols.h"
 #include "core/lsp/LspClient.h"
 #include "core/lsp/LspText.h"
@@ -83,7 +84,9 @@ private:
     void sendChanges(int slot);
     void askSymbols(int slot);
     void serverFailed(LspClient &client, const QString &message);
-    void serverNotification(const QString &method, const QJsonValue &params);
+    void serverNotification(LspClient &client, const QString &method, const QJsonValue &params);
+    // Puts the server's problems for the document in the Problems dock.
+    void setProblems(LspClient &client, int slot, const QList<Problem> &problems);
 
     Host &m_host;
     LspServerSettings m_settings;

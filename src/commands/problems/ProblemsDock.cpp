@@ -128,7 +128,15 @@ void ProblemsDock::apply(int slot, quint64 generation, const QList<Problem> &pro
                            .arg(problems.size());
         shown.append(more);
     }
-    m_list->setProblems(QString::fromLatin1(kSource), slot, editor->Caption(), shown);
+    setProblems(QString::fromLatin1(kSource), slot, shown);
+}
+
+void ProblemsDock::setProblems(const QString &source, int slot, const QList<Problem> &problems)
+{
+    Editor *editor = m_host.existingEditor(slot);
+    if (!editor)
+        return;
+    m_list->setProblems(source, slot, editor->Caption(), problems);
     ProblemMarks::of(*editor->Text1).setProblems(m_list->problemsOf(slot));
 }
 
@@ -154,14 +162,23 @@ void ProblemsDock::goTo(const QModelIndex &index)
     box.setFocus();
 }
 
-ProblemsDock &showProblems(Host &host)
+ProblemsDock &problemsDock(Host &host)
 {
     QWidget *frame = host.frameWindow();
     auto *dock = frame->findChild<ProblemsDock *>(QStringLiteral("problemsDock"), Qt::FindDirectChildrenOnly);
-    if (!dock)
+    if (!dock) {
         dock = new ProblemsDock(host, frame);
-    host.showDock(*dock);
+        // Explicitly hidden, so that showing the frame leaves it hidden too.
+        dock->hide();
+    }
     return *dock;
+}
+
+ProblemsDock &showProblems(Host &host)
+{
+    ProblemsDock &dock = problemsDock(host);
+    host.showDock(dock);
+    return dock;
 }
 
 CommandSet problemsCommandSet()

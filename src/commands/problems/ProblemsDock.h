@@ -37,6 +37,11 @@ public:
     ProblemList *list() const { return m_list; }
     QTreeView *view() const { return m_view; }
 
+    // Problems found elsewhere (a language server) for one document, filed
+    // under `source`: they replace that source's earlier ones, beside the
+    // checks' own, in the list and in the text.
+    void setProblems(const QString &source, int slot, const QList<Problem> &problems);
+
 public slots:
     void scheduleCheck(int slot);
     void forgetDocument(int slot);
@@ -59,8 +64,10 @@ private:
     QList<QThread *> m_threads;
 };
 
-// The frame's Problems dock, created, docked and checking the open
-// documents from the first time it is asked for.
+// The frame's Problems dock, made the first time it is asked for, hidden;
+// from then on it checks the open documents.
+ProblemsDock &problemsDock(Host &host);
+// The same, shown (docked the first time).
 ProblemsDock &showProblems(Host &host);
 
 // View › Problems.

@@ -174,6 +174,20 @@ QList<LspDiagnostic> lspDiagnostics(const QJsonValue &params)
     return out;
 }
 
+Problem lspProblem(const LspDiagnostic &diagnostic, const QString &file, const QString &fallbackSource)
+{
+    Problem problem;
+    problem.severity = diagnostic.severity == u"error"     ? Problem::Error
+                       : diagnostic.severity == u"warning" ? Problem::Warning
+                                                           : Problem::Info;
+    problem.file = file;
+    problem.line = diagnostic.line;
+    problem.column = diagnostic.column;
+    problem.message = diagnostic.message;
+    problem.source = diagnostic.source.isEmpty() ? fallbackSource : diagnostic.source;
+    return problem;
+}
+
 namespace {
 
 std::optional<SymbolKind> symbolKind(int lspKind)

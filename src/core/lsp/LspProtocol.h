@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/Problem.h"
 #include "core/editing/DocumentSymbols.h"
 #include "core/lsp/LspText.h"
 
@@ -86,6 +87,9 @@ struct LspDiagnostic
 };
 // A publishDiagnostics notification's parameters.
 QList<LspDiagnostic> lspDiagnostics(const QJsonValue &params);
+// The diagnostic as the Problems dock lists it, in `file`: hints count as
+// notes, and `fallbackSource` (the language) names a server that gives no source.
+Problem lspProblem(const LspDiagnostic &diagnostic, const QString &file, const QString &fallbackSource);
 
 // A documentSymbol answer (DocumentSymbol[], nested, or SymbolInformation[])
 // as Go to Symbol lists symbols: classes, interfaces, methods, constructors

@@ -22,6 +22,8 @@ private slots:
     void applyEdits_data();
     void applyEdits();
     void diagnostics();
+    void diagnosticAsProblem_data();
+    void diagnosticAsProblem();
     void documentSymbols_data();
     void documentSymbols();
     void mergedWithBuiltIn();
@@ -202,6 +204,37 @@ void tst_LspProtocol::diagnostics()
     QCOMPARE(got.at(0).source, QStringLiteral("css"));
     QCOMPARE(got.at(1).severity, QStringLiteral("error"));
     QCOMPARE(got.at(1).column, 8);
+}
+
+void tst_LspProtocol::diagnosticAsProblem_data()
+{
+    QTest::addColumn<QByteArray>("diagnostic");
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("error") << QByteArray(R"("severity":1,"source":"css")") << int(Problem::Error) << "css";
+    QTest::newRow("warning") << QByteArray(R"("severity":2,"source":"css")") << int(Problem::Warning) << "css";
+    QTest::newRow("information") << QByteArray(R"("severity":3,"source":"css")") << int(Problem::Info) << "css";
+    QTest::newRow("hint") << QByteArray(R"("severity":4,"source":"css")") << int(Problem::Info) << "css";
+    QTest::newRow("no source: the language") << QByteArray(R"("severity":1)") << int(Problem::Error) << "CSS";
+}
+
+void tst_LspProtocol::diagnosticAsProblem()
+{
+    QFETCH(QByteArray, diagnostic);
+    QFETCH(int, severity);
+    QFETCH(QString, source);
+    const QByteArray params = R"({"uri":"file:///w/a.css","diagnostics":[
+        {"range":{"start":{"line":2,"character":5},"end":{"line":2,"character":6}},"message":"m",)" + diagnostic + "}]}";
+    const QList<LspDiagnostic> got = lspDiagnostics(json(params.constData()));
+    QCOMPARE(got.size(), 1);
+    const Problem problem = lspProblem(got.at(0), QStringLiteral("/w/a.css"), QStringLiteral("CSS"));
+    QCOMPARE(int(problem.severity), severity);
+    QCOMPARE(problem.source, source);
+    QCOMPARE(problem.file, QStringLiteral("/w/a.css"));
+    QCOMPARE(problem.line, 3);
+    QCOMPARE(problem.column, 6);
+    QCOMPARE(problem.message, QStringLiteral("m"));
 }
 
 void tst_LspProtocol::documentSymbols_data()

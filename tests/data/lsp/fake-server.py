@@ -3,7 +3,7 @@
 
 It answers initialize and shutdown, keeps the documents it is sent (applying
 incremental changes the way the protocol counts positions), and acts on
-test/* requests: echo, never answer, garbage framing, invalid JSON, a huge
+test/* requests: echo, publish the diagnostics given, never answer, garbage framing, invalid JSON, a huge
 answer, an unknown request of its own, a crash. With "crash-at-start" as its
 argument it exits at once."""
 import json
@@ -187,6 +187,9 @@ def main():
         elif method == "test/logError":
             send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 1, "message": "Broken\n  at x"}})
             send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 4, "message": "chatter"}})
+            send({"jsonrpc": "2.0", "id": mid, "result": None})
+        elif method == "test/publish":
+            send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics", "params": params})
             send({"jsonrpc": "2.0", "id": mid, "result": None})
         elif method == "test/crash":
             sys.exit(5)
