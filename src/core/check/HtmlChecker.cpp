@@ -14,6 +14,7 @@ struct CheckState
 {
     const TextLines *lines = nullptr;
     QString file;
+    bool hasIslands = false;
     QList<Problem> problems;
 };
 
@@ -33,6 +34,14 @@ Bool TIDY_CALL onMessage(TidyMessage message)
     default:
         return no; // information, accessibility notes and the summary
     }
+    // A page with server code usually takes its head, and the start of its
+    // body, from an included file, and a file of code alone has no markup
+    // at all: neither lacks anything.
+    const uint code = tidyGetMessageCode(message);
+    if (state.hasIslands
+        && (code == MISSING_TITLE_ELEMENT || code == MISSING_DOCTYPE
+            || (code == INSERTING_TAG && qstrcmp(tidyGetMessageDefault(message), "inserting implicit <body>") == 0)))
+        return no;
     problem.file = state.file;
     problem.line = qBound(1, tidyGetMessageLine(message), state.lines->count());
     // Tidy counts characters from 1, a tab as the spaces it stands for:
@@ -90,10 +99,12 @@ QString blankIslands(QStringView text)
 
 QList<Problem> checkHtml(const QString &text, const QString &path)
 {
-    QString checked = loneCrAsLf(blankIslands(text));
+    QString checked = blankIslands(text);
+    CheckState state;
+    state.hasIslands = checked != text;
+    checked = loneCrAsLf(checked);
     checked.replace(u'\t', u' ');
     const TextLines lines(checked);
-    CheckState state;
     state.lines = &lines;
     state.file = path;
 

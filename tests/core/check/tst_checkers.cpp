@@ -193,6 +193,12 @@ private slots:
             << head + QStringLiteral("<p><?php echo \"\u00e9\" ?></foo></p>") + tail << QStringList{"4:21 warning html"} << QString();
         QTest::newRow("unclosed PHP block runs to the end")
             << head + QStringLiteral("<p>x</p><?php echo '</foo>';") << QStringList() << QString();
+        QTest::newRow("PHP code alone") << QStringLiteral("<?php\nrequire 'head.php';\necho page();\n") << QStringList() << QString();
+        QTest::newRow("PHP fragment without its head") << QStringLiteral("<?php include 'head.php'; ?>\n<p>x</foo>\n")
+                                                       << QStringList{"2:5 warning html"} << QStringLiteral("discarding unexpected </foo>");
+        QTest::newRow("plain page without title or DOCTYPE") << QStringLiteral("<p>x</p>\n") << QStringList{"1:1 warning html", "1:1 warning html", "1:1 warning html"}
+                                                             << QStringLiteral("missing <!DOCTYPE> declaration\ninserting implicit <body>\n"
+                                                                               "inserting missing 'title' element");
         QTest::newRow("PHP filling elements") << head + QStringLiteral("<p><?= $a ?></p><ul><?php foreach ($l as $i) { ?><li>x</li><?php } ?></ul>\n"
                                                                        "<table><?php rows() ?></table><p><??></p>") + tail
                                               << QStringList{"5:31 warning html"} << QStringLiteral("trimming empty <p>");
