@@ -9,6 +9,7 @@
 #include "host/Editor.h"
 #include "host/Host.h"
 #include "textbox/TextBox.h"
+#include "textbox/TextBoxIndentation.h"
 #include "ui/UiServices.h"
 
 #include <QDir>
@@ -175,9 +176,11 @@ void FormatDocument(Host &host, Editor &editor)
         return;
     LanguageServers &servers = LanguageServers::of(host);
     TextBox &box = *editor.Text1;
+    // The server indents as the document does (the status bar's field).
+    const IndentStyle style = indentStyle(box);
     QJsonObject params{{QStringLiteral("textDocument"), document(servers, editor)},
-                       {QStringLiteral("options"), QJsonObject{{QStringLiteral("tabSize"), 4},
-                                                               {QStringLiteral("insertSpaces"), true}}}};
+                       {QStringLiteral("options"), QJsonObject{{QStringLiteral("tabSize"), style.width},
+                                                               {QStringLiteral("insertSpaces"), !style.tabs}}}};
     QString method = QStringLiteral("textDocument/formatting");
     if (box.SelLength() > 0) {
         const LspText &text = *servers.textOf(editor);

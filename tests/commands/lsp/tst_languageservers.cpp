@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 #include "support/TestProgram.h"
 #include "textbox/TextBox.h"
+#include "textbox/TextBoxIndentation.h"
 #include "textbox/TextCompletion.h"
 
 #include <QListWidget>
@@ -283,26 +284,31 @@ void tst_LanguageServers::format_data()
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
     QTest::addColumn<bool>("typeMeanwhile");
+    QTest::addColumn<bool>("tabs");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("document") << 0 << 0 << false << "  a\rb\r";
-    QTest::newRow("selection from line 2") << 2 << 1 << false << "a\r  b\r";
-    QTest::newRow("typed into meanwhile: refused") << 0 << 0 << true << "a\rb\r!";
+    QTest::newRow("document, 2 spaces") << 0 << 0 << false << false << "  a\rb\r";
+    QTest::newRow("document, tabs") << 0 << 0 << false << true << "\ta\rb\r";
+    QTest::newRow("selection from line 2") << 2 << 1 << false << false << "a\r  b\r";
+    QTest::newRow("typed into meanwhile: refused") << 0 << 0 << true << false << "a\rb\r!";
 }
 
-// The fake server indents the first line formatted by two spaces.
+// The fake server indents the first line formatted by one level, as the
+// request's options give it.
 void tst_LanguageServers::format()
 {
     useFakeServer();
     QFETCH(int, selStart);
     QFETCH(int, selLength);
     QFETCH(bool, typeMeanwhile);
+    QFETCH(bool, tabs);
     QFETCH(QString, result);
 
     TestProgram p;
     Editor *editor = openWithServer(p, "a\rb\r");
     QVERIFY(LanguageServers::of(p.frame).clientFor(*editor));
     TextBox &box = *editor->Text1;
+    setIndentStyle(box, IndentStyle{tabs, tabs ? 8 : 2});
     box.setSelStart(selStart);
     box.setSelLength(selLength);
     menuItem(*windowOf(editor), QStringLiteral("mnuEditFormatDocument"))->trigger();

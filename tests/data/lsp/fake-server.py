@@ -182,8 +182,10 @@ def main():
             send({"jsonrpc": "2.0", "id": mid, "result": {"changes": {uri: edits, other: edits}}})
         elif method in ("textDocument/formatting", "textDocument/rangeFormatting"):
             start = params["range"]["start"]["line"] if "range" in params else 0
+            options = params["options"]
+            level = " " * options["tabSize"] if options["insertSpaces"] else "\t"
             send({"jsonrpc": "2.0", "id": mid,
-                  "result": [{"range": span(start, 0, 0), "newText": "  "}]})
+                  "result": [{"range": span(start, 0, 0), "newText": level}]})
         elif method == "test/logError":
             send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 1, "message": "Broken\n  at x"}})
             send({"jsonrpc": "2.0", "method": "window/logMessage", "params": {"type": 4, "message": "chatter"}})
