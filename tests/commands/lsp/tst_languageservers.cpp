@@ -133,12 +133,20 @@ void tst_LanguageServers::restartedServerGetsTheDocumentsAgain()
     const QString uri = servers.uriOf(*editor);
     QTRY_COMPARE(servers.diagnostics().value(uri).size(), 1);
     QSignalSpy ready(client, &LspClient::ready);
-    client->request(QStringLiteral("test/crash"), {}, nullptr, [](const QJsonValue &, const QString &) {});
     // Typed while the server is down: kept, and sent whole once it is back.
-    QTRY_VERIFY(client->state() != LspClient::State::Running);
-    editor->Text1->setSelStart(3);
-    editor->Text1->setSelText(QStringLiteral("typed "));
+    // Typed the moment it goes down, as the restart may follow at once.
+    bool typed = false;
+    QObject listening; // gone before `typed`, while the frame still stops its servers
+    connect(client, &LspClient::stateChanged, &listening, [&typed, editor](LspClient::State state) {
+        if (typed || state == LspClient::State::Running)
+            return;
+        typed = true;
+        editor->Text1->setSelStart(3);
+        editor->Text1->setSelText(QStringLiteral("typed "));
+    });
+    client->request(QStringLiteral("test/crash"), {}, nullptr, [](const QJsonValue &, const QString &) {});
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+    QVERIFY(typed);
     QCOMPARE(serverText(servers, *editor), QStringLiteral("<p>typed one</p>"));
 }
 
