@@ -195,9 +195,6 @@ int main(int argc, char **argv)
             return printText(QByteArrayLiteral("Tarnwick Quillet " QUILLET_VERSION "\n"));
     }
 
-    // The preview's web engine, loaded later, draws through a context shared
-    // with the application's, which must exist from the start.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // Lets the desktop match the windows to the installed entry and its icon.

@@ -4,8 +4,8 @@
 // The module's one entry, which View › Live Preview resolves by name.
 extern "C" Q_DECL_EXPORT void quilletShowLivePreview(Host &host)
 {
-    // Loaded after the application exists, but before any engine object:
-    // the engine takes schemes until its first profile or page is made.
+    // Before any engine object: the engine takes schemes until its first
+    // profile or page is made.
     registerPreviewScheme();
     showLivePreview(host);
 }
