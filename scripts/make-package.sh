@@ -22,7 +22,7 @@ if [ $# -eq 0 ]; then
       cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF
   fi
-  cmake --build "$build" --target quillet
+  cmake --build "$build" --target quillet quillet_preview
 else
   build=$1
 fi

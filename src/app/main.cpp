@@ -1,7 +1,6 @@
 #include "app/CommandSets.h"
 #include "commands/files/FileCommands.h"
 #include "commands/files/RecentFileMenus.h"
-#include "commands/preview/PreviewScheme.h"
 #include "commands/site/SiteCommands.h"
 #include "core/check/CheckCommandLine.h"
 #include "core/convert/ConvertCommandLine.h"
@@ -196,7 +195,6 @@ int main(int argc, char **argv)
             return printText(QByteArrayLiteral("Tarnwick Quillet " QUILLET_VERSION "\n"));
     }
 
-    registerPreviewScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // Lets the desktop match the windows to the installed entry and its icon.

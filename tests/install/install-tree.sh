@@ -8,6 +8,7 @@ rm -rf "$stage"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
 expected="usr/bin/quillet
+usr/lib/quillet/modules/libquillet_preview.so
 usr/share/applications/$id.desktop
 usr/share/icons/hicolor/256x256/apps/$id.png
 usr/share/icons/hicolor/48x48/apps/$id.png

@@ -13,6 +13,7 @@ deb=$out/quillet_${version}_$(dpkg --print-architecture).deb
 
 id=org.example.TarnwickQuillet
 expected="usr/bin/quillet
+usr/lib/quillet/modules/libquillet_preview.so
 usr/share/applications/$id.desktop
 usr/share/doc/quillet/changelog.gz
 usr/share/doc/quillet/copyright

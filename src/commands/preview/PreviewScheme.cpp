@@ -10,6 +10,8 @@
 
 void registerPreviewScheme()
 {
+    if (QWebEngineUrlScheme::schemeByName(kPreviewScheme).name() == kPreviewScheme)
+        return;
     QWebEngineUrlScheme scheme(kPreviewScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     // Local like file:, so no web page can load it; CORS-enabled so the

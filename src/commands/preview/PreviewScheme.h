@@ -16,9 +16,8 @@
 // path like a file's.
 inline constexpr char kPreviewScheme[] = "quillet-preview";
 
-// Tells the web engine about the scheme. It must run before the
-// QApplication exists, and touches only a table: nothing of the engine
-// starts until a preview is shown.
+// Tells the web engine about the scheme, once. It must run before the
+// engine makes its first profile or page, and touches only a table.
 void registerPreviewScheme();
 
 // The page's URL: its file's path, or for an Untitled document a path no
